@@ -1,0 +1,13 @@
+# Every outside library is found here, once. Only runtime/ links the engine libraries.
+find_package(nlohmann_json 3.11 REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(Threads REQUIRED)
+if(OUTBREAK_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(OUTBREAK_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

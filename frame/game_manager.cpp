@@ -1,0 +1,96 @@
+#include "frame/game_manager.h"
+
+#include "engine/application.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "frame/update_optimizer.h"
+
+namespace frame {
+
+namespace {
+engine::Ref<GameManager> gInstance;
+}
+
+GameManager* GameManager::Instance() {
+  if (GameManager* cached = gInstance.get()) return cached;
+  gInstance = engine::FindObjectOfType<GameManager>();
+  return gInstance.get();
+}
+
+void GameManager::Awake() {
+  if (!gInstance) gInstance = this;
+}
+
+void GameManager::Start() { InitAllBehavior(); }
+
+void GameManager::InitAllBehavior() {
+  if (initialised_) return;  // the list runs once
+  initialised_ = true;
+  Mobile = engine::Application::isMobilePlatform();
+  engine::Application::SetTargetFrameRate(60);
+  Controller = nullptr;
+  if (engine::Transform* player = Player.get()) {
+    // The controller type belongs to the locomotion code; find it by its registered name.
+    const engine::TypeInfo* type = engine::TypeRegistry::Get().Find("ControllerInputManager");
+    if (type && type->isInstance) {
+      for (const auto& c : player->gameObject().components()) {
+        if (!c->destroyed() && type->isInstance(*c)) {
+          Controller = c.get();
+          break;
+        }
+      }
+    }
+  }
+  m_InitAllBehavior.Invoke();
+}
+
+void GameManager::Update() { m_TickUpdate.Invoke(); }
+void GameManager::FixedUpdate() { m_FixedTickUpdate.Invoke(); }
+
+void GameManager::SetControlls(bool) {}
+
+void GameManager::SetPlayerPosition(engine::Transform* t) {
+  engine::Transform* player = Player.get();
+  if (!player || !t) {
+    engine::Log::Warning(engine::Log::Str("GameManager '", name(), "': SetPlayerPosition needs ",
+                                          player ? "a target transform" : "a Player"));
+    return;
+  }
+  player->SetPositionAndRotation(t->position(), t->rotation());
+}
+
+void GameManager::TimeScale(float time) { engine::Time::SetTimeScale(time); }
+
+void GameManager::GoogleAnalytic(std::string str) { engine::Log::Info(str); }
+
+void GameManager::Describe(engine::TypeBuilder<GameManager>& t) {
+  t.Field("Player", &GameManager::Player)
+      .Field("Mobile", &GameManager::Mobile)
+      .Field("Controller", &GameManager::Controller)
+      .Property<int>("m_InitAllBehavior", [](const GameManager& g) { return static_cast<int>(g.m_InitAllBehavior.size()); })
+      .Property<int>("m_TickUpdate", [](const GameManager& g) { return static_cast<int>(g.m_TickUpdate.size()); })
+      .Property<int>("m_FixedTickUpdate",
+                     [](const GameManager& g) { return static_cast<int>(g.m_FixedTickUpdate.size()); })
+      .Op("SetControlls", &GameManager::SetControlls)
+      .Op("SetPlayerPosition", &GameManager::SetPlayerPositionOf)
+      .Op("TimeScale", &GameManager::TimeScale)
+      .Op("GoogleAnalytic", &GameManager::GoogleAnalytic);
+}
+
+// ------------------------------------------------------------------ tick registration
+
+void IUpdateOptimizer::AddUpdate() {
+  if (GameManager* gm = GameManager::Instance()) gm->m_TickUpdate.Add(TickCallback());
+}
+void IUpdateOptimizer::RemoveUpdate() {
+  if (GameManager* gm = GameManager::Instance()) gm->m_TickUpdate.Remove(TickCallback());
+}
+void IFixedUpdateOptimizer::AddFixedUpdate() {
+  if (GameManager* gm = GameManager::Instance()) gm->m_FixedTickUpdate.Add(FixedTickCallback());
+}
+void IFixedUpdateOptimizer::RemoveFixedUpdate() {
+  if (GameManager* gm = GameManager::Instance()) gm->m_FixedTickUpdate.Remove(FixedTickCallback());
+}
+
+}  // namespace frame

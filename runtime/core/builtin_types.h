@@ -1,0 +1,6 @@
+// Types the runtime itself describes to the registry (Transform).
+#pragma once
+
+namespace runtime {
+void RegisterBuiltinTypes();
+}

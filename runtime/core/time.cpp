@@ -1,0 +1,43 @@
+#include "engine/time.h"
+
+#include "engine/application.h"
+#include "runtime/core/world.h"
+
+namespace {
+runtime::TimeState& T() {
+  static runtime::TimeState idle;  // when no world runs
+  auto* w = runtime::World::Current();
+  return w ? w->time() : idle;
+}
+int gTargetFrameRate = -1;
+}  // namespace
+
+namespace engine::Time {
+float deltaTime() { return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime; }
+float unscaledDeltaTime() { return T().unscaledDeltaTime; }
+float smoothDeltaTime() { return T().smoothDeltaTime; }
+float fixedDeltaTime() { return T().fixedDeltaTime; }
+void SetFixedDeltaTime(float seconds) {
+  if (seconds > 0.0001f) T().fixedDeltaTime = seconds;
+}
+float timeScale() { return T().timeScale; }
+void SetTimeScale(float scale) { T().timeScale = scale < 0 ? 0.f : scale; }
+float time() { return static_cast<float>(T().inFixedStep ? T().fixedTime : T().time); }
+float unscaledTime() { return static_cast<float>(T().unscaledTime); }
+float fixedTime() { return static_cast<float>(T().fixedTime); }
+long frameCount() { return T().frameCount; }
+bool inFixedTimeStep() { return T().inFixedStep; }
+}  // namespace engine::Time
+
+namespace engine::Application {
+int targetFrameRate() { return gTargetFrameRate; }
+void SetTargetFrameRate(int fps) { gTargetFrameRate = fps <= 0 ? -1 : fps; }
+bool isMobilePlatform() {
+#if defined(__ANDROID__)
+  return true;
+#else
+  return false;
+#endif
+}
+std::string version() { return OUTBREAK_VERSION; }
+}  // namespace engine::Application

@@ -1,0 +1,814 @@
+#include "runtime/core/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "engine/event_list.h"
+#include "engine/log.h"
+#include "engine/registry.h"
+#include "runtime/core/input_state.h"
+
+using engine::Component;
+using engine::GameObject;
+using engine::Transform;
+
+namespace runtime {
+
+namespace {
+World* gCurrent = nullptr;
+
+// How far an asynchronous scene load gets per frame before it reaches 0.9.
+constexpr float kAsyncStep = 0.225f;
+
+void ForEachInTree(GameObject& root, const std::function<void(GameObject&)>& fn) {
+  fn(root);
+  // Copy: handlers may reparent or create children.
+  std::vector<Transform*> children = root.transform().children();
+  for (Transform* c : children) ForEachInTree(c->gameObject(), fn);
+}
+
+void ForEachInTreeChildrenFirst(GameObject& root, const std::function<void(GameObject&)>& fn) {
+  std::vector<Transform*> children = root.transform().children();
+  for (Transform* c : children) ForEachInTreeChildrenFirst(c->gameObject(), fn);
+  fn(root);
+}
+
+}  // namespace
+
+struct World::RoutineRec {
+  std::uint64_t id = 0;
+  Component* owner = nullptr;
+  std::string name;
+  bool isInvoke = false;
+  engine::Routine::Handle handle;
+  engine::Wait wait;
+  long waitFrame = 0;
+  double target = 0;
+  bool running = false;
+  bool stopped = false;
+  bool finished = false;
+};
+
+World::World() {
+  if (gCurrent == nullptr) gCurrent = this;
+}
+
+World::~World() {
+  TearDownScene();
+  for (auto& r : routines_) {
+    if (r->handle) r->handle.destroy();
+  }
+  routines_.clear();
+  templateObjects_.clear();
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+World* World::Current() { return gCurrent; }
+void World::MakeCurrent() { gCurrent = this; }
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::MakeObject(const std::string& name, Transform* parent, bool asTemplate) {
+  auto obj = std::make_shared<GameObject>(GameObject::Key{});
+  obj->name_ = name;
+  obj->world_ = this;
+  obj->template_ = asTemplate || (parent && parent->gameObject().isTemplate());
+  auto transform = std::make_shared<Transform>();
+  transform->owner_ = obj.get();
+  transform->order_ = nextOrder_++;
+  obj->transform_ = transform.get();
+  obj->components_.push_back(transform);
+  GameObject* raw = obj.get();
+  if (raw->template_) {
+    templateObjects_.push_back(std::move(obj));
+  } else {
+    objects_.push_back(std::move(obj));
+  }
+  if (parent) {
+    transform->parent_ = parent;
+    parent->children_.push_back(transform.get());
+  } else if (!raw->template_) {
+    roots_.push_back(transform.get());
+  }
+  return raw;
+}
+
+GameObject* World::CreateObject(const std::string& name, Transform* parent) {
+  GameObject* obj = MakeObject(name, parent, false);
+  // A new object has no components yet; its transform needs no lifecycle.
+  obj->transform_->awoken_ = true;
+  obj->transform_->started_ = true;
+  obj->transform_->live_ = obj->activeInHierarchy();
+  return obj;
+}
+
+GameObject* World::CreateTemplateObject(const std::string& name, Transform* parent) {
+  GameObject* obj = MakeObject(name, parent, true);
+  obj->transform_->awoken_ = true;
+  obj->transform_->started_ = true;
+  return obj;
+}
+
+Component* World::AddComponent(GameObject& object, std::shared_ptr<Component> component, unsigned hooks) {
+  if (!component) return nullptr;
+  Component* c = component.get();
+  c->owner_ = &object;
+  c->hooks_ = hooks;
+  c->order_ = nextOrder_++;
+  object.components_.push_back(std::move(component));
+  if (object.isTemplate()) return c;
+  if (hooks & engine::kHookUpdate) updates_.push_back(c);
+  if (hooks & engine::kHookLateUpdate) lateUpdates_.push_back(c);
+  if (hooks & engine::kHookFixedUpdate) fixedUpdates_.push_back(c);
+  if (!building_ && object.activeInHierarchy()) AwakeAndEnable(*c);
+  return c;
+}
+
+void World::BeginBuilding() {
+  building_ = true;
+  buildMark_ = objects_.size();
+}
+
+void World::FinishBuilding() {
+  building_ = false;
+  // Awake and OnEnable in scene order for what was built, then Start for all.
+  std::unordered_set<GameObject*> built;
+  for (size_t i = buildMark_; i < objects_.size(); ++i) built.insert(objects_[i].get());
+  std::vector<GameObject*> order;
+  order.reserve(built.size());
+  VisitObjects(true, [&](GameObject& o) {
+    if (built.count(&o)) order.push_back(&o);
+    return true;
+  });
+  for (GameObject* o : order) {
+    o->transform_->awoken_ = true;
+    o->transform_->started_ = true;
+  }
+  for (GameObject* o : order) {
+    if (o->destroyQueued_ || !o->activeInHierarchy()) continue;
+    o->transform_->live_ = true;
+    for (size_t i = 1; i < o->components_.size(); ++i) {
+      if (!o->activeInHierarchy()) break;
+      Component& c = *o->components_[i];
+      if (!c.awoken_) AwakeAndEnable(c);
+    }
+  }
+  RunPendingStarts();
+}
+
+void World::AbandonBuilding() {
+  building_ = false;
+  std::vector<std::shared_ptr<GameObject>> dropped(objects_.begin() + static_cast<long>(buildMark_), objects_.end());
+  objects_.resize(buildMark_);
+  for (auto& o : dropped) {
+    if (o->transform_->parent_ == nullptr) {
+      roots_.erase(std::remove(roots_.begin(), roots_.end(), o->transform_), roots_.end());
+    } else {
+      Detach(*o->transform_);
+    }
+    for (auto& c : o->components_) {
+      std::erase(updates_, c.get());
+      std::erase(lateUpdates_, c.get());
+      std::erase(fixedUpdates_, c.get());
+      c->destroyed_ = true;
+    }
+    o->destroyed_ = true;
+  }
+}
+
+void World::VisitObjects(bool includeInactive, const std::function<bool(GameObject&)>& visit) const {
+  std::function<bool(Transform*)> walk = [&](Transform* t) {
+    GameObject& o = t->gameObject();
+    if (o.destroyed()) return true;
+    if (!includeInactive && !o.activeSelf()) return true;  // nothing below is active either
+    if (!visit(o)) return false;
+    for (Transform* c : t->children_) {
+      if (!walk(c)) return false;
+    }
+    return true;
+  };
+  for (Transform* r : roots_) {
+    if (!walk(r)) return;
+  }
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void World::AwakeAndEnable(Component& c) {
+  GameObject& o = *c.owner_;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.Awake();
+  }
+  // Awake may have hidden the object or disabled the component.
+  if (c.enabled_ && !c.live_ && !c.destroyed() && o.activeInHierarchy()) {
+    c.live_ = true;
+    c.OnEnable();
+    if (!c.started_ && std::find(pendingStart_.begin(), pendingStart_.end(), &c) == pendingStart_.end()) {
+      pendingStart_.push_back(&c);
+    }
+  }
+}
+
+void World::Disable(Component& c) {
+  if (!c.live_) return;
+  c.live_ = false;
+  c.OnDisable();
+}
+
+void World::ActivateTree(GameObject& root) {
+  ForEachInTree(root, [&](GameObject& o) {
+    if (!o.activeInHierarchy() || o.destroyed()) return;
+    o.transform_->live_ = true;
+    for (size_t i = 1; i < o.components_.size(); ++i) {
+      if (!o.activeInHierarchy()) break;
+      Component& c = *o.components_[i];
+      if (c.destroyQueued_) continue;
+      AwakeAndEnable(c);
+    }
+  });
+}
+
+void World::DeactivateTree(GameObject& root) {
+  ForEachInTreeChildrenFirst(root, [&](GameObject& o) {
+    if (o.activeInHierarchy()) return;
+    o.transform_->live_ = false;
+    for (size_t i = o.components_.size(); i-- > 1;) {
+      Component& c = *o.components_[i];
+      StopRoutines(c, nullptr, false);
+      Disable(c);
+    }
+  });
+}
+
+void World::SetActive(GameObject& object, bool active) {
+  if (object.active_ == active) return;
+  object.active_ = active;
+  if (object.isTemplate() || building_) return;
+  bool parentActive = !object.transform_->parent_ || object.transform_->parent_->gameObject().activeInHierarchy();
+  if (!parentActive) return;
+  if (active) {
+    ActivateTree(object);
+  } else {
+    DeactivateTree(object);
+  }
+}
+
+void World::SetEnabled(Component& c, bool enabled) {
+  if (c.enabled_ == enabled) return;
+  c.enabled_ = enabled;
+  if (building_ || c.owner_->isTemplate() || !c.owner_->activeInHierarchy()) return;
+  if (enabled) {
+    AwakeAndEnable(c);
+  } else {
+    Disable(c);
+  }
+}
+
+void World::RunPendingStarts() {
+  // Start may enable or create more components; they are started in the same pass.
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i];
+    if (c == nullptr || c->started_ || c->destroyed()) continue;
+    if (!c->live_) continue;  // queued again when next enabled
+    c->started_ = true;
+    c->Start();
+  }
+  pendingStart_.clear();
+}
+
+// ---------------------------------------------------------------- hierarchy
+
+void World::Detach(Transform& t) {
+  if (t.parent_) {
+    auto& siblings = t.parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
+    t.parent_ = nullptr;
+  } else {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), &t), roots_.end());
+  }
+}
+
+void World::SetParent(Transform& child, Transform* parent) {
+  if (parent == child.parent_) return;
+  for (Transform* p = parent; p; p = p->parent_) {
+    if (p == &child) {
+      engine::Log::Warning(engine::Log::Str("SetParent: '", child.name(), "' cannot become a child of its own child"));
+      return;
+    }
+  }
+  GameObject& o = child.gameObject();
+  bool wasActive = o.activeInHierarchy();
+  Detach(child);
+  child.parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(&child);
+  } else if (!o.isTemplate()) {
+    roots_.push_back(&child);
+  }
+  if (building_ || o.isTemplate()) return;
+  bool nowActive = o.activeInHierarchy();
+  if (nowActive && !wasActive) ActivateTree(o);
+  if (!nowActive && wasActive) DeactivateTree(o);
+}
+
+// ---------------------------------------------------------------- copies
+
+GameObject* World::Clone(const GameObject& original, Transform* parent) {
+  std::map<const GameObject*, GameObject*> objectMap;
+  std::map<const Component*, Component*> componentMap;
+  auto& registry = engine::TypeRegistry::Get();
+
+  bool wasBuilding = building_;
+  building_ = true;  // no lifecycle until the whole copy exists
+  std::function<GameObject*(const GameObject&, Transform*, bool)> copy = [&](const GameObject& src, Transform* p,
+                                                                           bool isRoot) {
+    GameObject* dst = MakeObject(isRoot ? src.name() + "(Clone)" : src.name(), p, false);
+    dst->tag_ = src.tag_;
+    dst->layer_ = src.layer_;
+    dst->active_ = src.active_;
+    Transform& st = *src.transform_;
+    Transform& dt = *dst->transform_;
+    dt.localPosition_ = st.localPosition_;
+    dt.localRotation_ = st.localRotation_;
+    dt.localScale_ = st.localScale_;
+    dt.awoken_ = dt.started_ = true;
+    objectMap[&src] = dst;
+    componentMap[&st] = &dt;
+    for (size_t i = 1; i < src.components_.size(); ++i) {
+      const Component& sc = *src.components_[i];
+      if (sc.destroyQueued_) continue;
+      const engine::TypeInfo* info = registry.TypeOf(sc);
+      if (!info || !info->makeComponent) {
+        engine::Log::Warning(engine::Log::Str("Instantiate: a component of '", src.name(),
+                                              "' has an unregistered type and was not copied"));
+        continue;
+      }
+      auto made = info->makeComponent();
+      made->enabled_ = sc.enabled_;
+      for (const engine::FieldInfo* f : info->AllFields()) {
+        void* to = f->address(static_cast<void*>(made.get()));
+        const void* from = f->address(static_cast<void*>(const_cast<Component*>(&sc)));
+        f->desc->copy(to, from);
+      }
+      Component* dc = AddComponent(*dst, made, info->hooks);
+      componentMap[&sc] = dc;
+    }
+    for (Transform* ch : st.children_) copy(ch->gameObject(), &dt, false);
+    return dst;
+  };
+  GameObject* root = copy(original, parent, true);
+
+  // References that pointed inside the original now point inside the copy.
+  std::function<void(const engine::TypeDesc&, void*)> remap = [&](const engine::TypeDesc& d, void* v) {
+    switch (d.kind) {
+      case engine::ValueKind::ObjectRef:
+      case engine::ValueKind::ComponentRef: {
+        GameObject* o = nullptr;
+        Component* c = nullptr;
+        d.getRef(v, o, c);
+        if (c) {
+          if (auto it = componentMap.find(c); it != componentMap.end()) d.setRef(v, it->second->owner_, it->second);
+        } else if (o) {
+          if (auto it = objectMap.find(o); it != objectMap.end()) d.setRef(v, it->second, nullptr);
+        }
+        break;
+      }
+      case engine::ValueKind::EventList: {
+        for (auto& call : static_cast<engine::EventList*>(v)->calls) {
+          if (auto it = objectMap.find(call.target.get()); it != objectMap.end()) call.target = it->second;
+        }
+        break;
+      }
+      case engine::ValueKind::List: {
+        size_t n = d.listSize(v);
+        for (size_t i = 0; i < n; ++i) remap(*d.element, d.listAt(v, i));
+        break;
+      }
+      case engine::ValueKind::Struct: {
+        if (const engine::TypeInfo* s = registry.Find(d.targetType)) {
+          for (const engine::FieldInfo* f : s->AllFields()) remap(*f->desc, f->address(v));
+        }
+        break;
+      }
+      default: break;
+    }
+  };
+  for (auto& [src, dst] : componentMap) {
+    const engine::TypeInfo* info = registry.TypeOf(*dst);
+    if (!info) continue;
+    for (const engine::FieldInfo* f : info->AllFields()) remap(*f->desc, f->address(static_cast<void*>(dst)));
+  }
+
+  building_ = wasBuilding;
+  if (!building_ && root->activeInHierarchy()) ActivateTree(*root);
+  return root;
+}
+
+GameObject* World::InstantiateTemplate(const std::string& name, Transform* parent) {
+  GameObject* original = nullptr;
+  if (auto it = templates_.find(name); it != templates_.end()) {
+    original = it->second;
+  } else if (source_) {
+    original = source_->BuildTemplate(name, *this);
+    if (original) templates_[name] = original;
+  }
+  if (!original) {
+    engine::Log::Warning(engine::Log::Str("Instantiate: there is no template named '", name, "'"));
+    return nullptr;
+  }
+  GameObject* copy = Clone(*original, parent);
+  // A template's copy is named after the template.
+  copy->name_ = name + "(Clone)";
+  return copy;
+}
+
+std::shared_ptr<engine::Asset> World::FindAsset(const std::string& name) {
+  return source_ ? source_->FindAsset(name) : nullptr;
+}
+
+// ---------------------------------------------------------------- destruction
+
+void World::Destroy(GameObject* object, float delay) {
+  if (!object || object->destroyed() || object->destroyQueued_ || object->isTemplate()) return;
+  if (delay > 0) {
+    delayed_.push_back({engine::Ref<engine::Object>(object), false, time_.time + delay});
+    return;
+  }
+  object->destroyQueued_ = true;
+  destroyQueue_.push_back(object);
+}
+
+void World::Destroy(Component* component, float delay) {
+  if (!component || component->destroyed() || component->destroyQueued_) return;
+  if (dynamic_cast<Transform*>(component)) {
+    engine::Log::Warning(engine::Log::Str("Destroy: the transform of '", component->name(),
+                                          "' cannot be removed; destroy the object instead"));
+    return;
+  }
+  if (delay > 0) {
+    delayed_.push_back({engine::Ref<engine::Object>(component), true, time_.time + delay});
+    return;
+  }
+  component->destroyQueued_ = true;
+  destroyComponentQueue_.push_back(component);
+}
+
+void World::DestroyComponentNow(Component& c) {
+  if (c.destroyed()) return;
+  StopRoutines(c, nullptr, false);
+  Disable(c);
+  if (c.awoken_) c.OnDestroy();
+  c.destroyed_ = true;
+  listsDirty_ = true;
+}
+
+void World::DestroyNow(GameObject& object) {
+  if (object.destroyed()) return;
+  Detach(object.transform());
+  ForEachInTreeChildrenFirst(object, [&](GameObject& o) {
+    o.destroyQueued_ = true;
+    for (size_t i = o.components_.size(); i-- > 1;) DestroyComponentNow(*o.components_[i]);
+    o.transform_->destroyed_ = true;
+    o.transform_->live_ = false;
+    o.destroyed_ = true;
+  });
+  listsDirty_ = true;
+}
+
+void World::Compact() {
+  auto dead = [](Component* c) { return c == nullptr || c->destroyed(); };
+  std::erase_if(updates_, dead);
+  std::erase_if(lateUpdates_, dead);
+  std::erase_if(fixedUpdates_, dead);
+  std::erase_if(pendingStart_, dead);
+  for (auto& o : objects_) {
+    if (!o->destroyed()) {
+      std::erase_if(o->components_, [](const std::shared_ptr<Component>& c) { return c->destroyed(); });
+    }
+  }
+  std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyed(); });
+  listsDirty_ = false;
+}
+
+// ---------------------------------------------------------------- routines
+
+engine::RoutineHandle World::StartRoutine(Component& owner, const std::string& name, engine::Routine routine,
+                                          bool isInvoke) {
+  if (!routine) return {};
+  if (owner.destroyed() || !owner.gameObject().activeInHierarchy()) {
+    engine::Log::Warning(engine::Log::Str("Routine '", name.empty() ? "(unnamed)" : name, "' could not start: '",
+                                          owner.name(), "' is inactive"));
+    return {};
+  }
+  auto rec = std::make_unique<RoutineRec>();
+  rec->id = nextRoutine_++;
+  rec->owner = &owner;
+  rec->name = name;
+  rec->isInvoke = isInvoke;
+  rec->handle = routine.Release();
+  RoutineRec* r = rec.get();
+  routines_.push_back(std::move(rec));
+  engine::RoutineHandle handle{r->id};
+  ResumeRoutine(*r);
+  return handle;
+}
+
+void World::ResumeRoutine(RoutineRec& r) {
+  r.running = true;
+  r.handle.resume();
+  r.running = false;
+  auto& promise = r.handle.promise();
+  if (promise.failed) {
+    engine::Log::Error(engine::Log::Str("Routine '", r.name.empty() ? "(unnamed)" : r.name, "' of '",
+                                        r.owner->name(), "' stopped by an error"));
+    r.stopped = true;
+  }
+  if (r.stopped || r.handle.done()) {
+    r.handle.destroy();
+    r.handle = {};
+    r.finished = true;
+    return;
+  }
+  r.wait = std::move(promise.wait);
+  promise.wait = {};
+  r.waitFrame = time_.frameCount;
+  if (r.wait.kind == engine::Wait::Kind::Seconds) r.target = time_.time + r.wait.seconds;
+  if (r.wait.kind == engine::Wait::Kind::SecondsRealtime) r.target = time_.unscaledTime + r.wait.seconds;
+}
+
+bool World::WaitEnded(const RoutineRec& r) const {
+  if (time_.frameCount <= r.waitFrame) return false;
+  // A little slack so that 90 frames of 1/60 s make 1.5 s despite rounding.
+  constexpr double kSlack = 1e-7;
+  switch (r.wait.kind) {
+    case engine::Wait::Kind::NextFrame: return true;
+    case engine::Wait::Kind::Seconds: return time_.time + kSlack >= r.target;
+    case engine::Wait::Kind::SecondsRealtime: return time_.unscaledTime + kSlack >= r.target;
+    case engine::Wait::Kind::Until: return !r.wait.condition || r.wait.condition();
+    case engine::Wait::Kind::Operation: return !r.wait.operation || r.wait.operation->isDone();
+    case engine::Wait::Kind::Routine: return !IsRunning(r.wait.routine);
+  }
+  return true;
+}
+
+void World::RunRoutines() {
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    RoutineRec* r = routines_[i].get();
+    if (r->finished || r->running || !r->handle) continue;
+    if (!WaitEnded(*r)) continue;
+    ResumeRoutine(*r);
+  }
+}
+
+void World::StopRoutines(Component& owner, const std::string* name, bool invokesOnly) {
+  for (auto& rp : routines_) {
+    RoutineRec& r = *rp;
+    if (r.finished || r.owner != &owner) continue;
+    if (name && r.name != *name) continue;
+    if (invokesOnly && !r.isInvoke) continue;
+    if (r.running) {
+      r.stopped = true;  // its frame is freed once it suspends
+    } else {
+      if (r.handle) r.handle.destroy();
+      r.handle = {};
+      r.finished = true;
+    }
+  }
+}
+
+void World::StopRoutine(engine::RoutineHandle handle) {
+  for (auto& rp : routines_) {
+    RoutineRec& r = *rp;
+    if (r.id != handle.id || r.finished) continue;
+    if (r.running) {
+      r.stopped = true;
+    } else {
+      if (r.handle) r.handle.destroy();
+      r.handle = {};
+      r.finished = true;
+    }
+  }
+}
+
+bool World::IsRunning(engine::RoutineHandle handle) const {
+  if (!handle) return false;
+  for (auto& r : routines_) {
+    if (r->id == handle.id) return !r->finished && !r->stopped;
+  }
+  return false;
+}
+
+bool World::IsInvoking(const Component& owner, const std::string& operation) const {
+  for (auto& r : routines_) {
+    if (r->owner == &owner && r->isInvoke && !r->finished && !r->stopped && r->name == operation) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::TearDownScene() {
+  std::vector<Transform*> roots = roots_;
+  for (Transform* r : roots) DestroyNow(r->gameObject());
+  destroyQueue_.clear();
+  destroyComponentQueue_.clear();
+  delayed_.clear();
+  for (auto& r : routines_) {
+    if (r->handle && !r->running) {
+      r->handle.destroy();
+      r->handle = {};
+    }
+    r->finished = true;
+  }
+  Compact();
+  roots_.clear();
+}
+
+bool World::LoadSceneNow(const std::string& name) {
+  if (!source_ || !source_->HasScene(name)) {
+    std::string known;
+    if (source_) {
+      for (const auto& n : source_->SceneNames()) known += (known.empty() ? "" : ", ") + n;
+    }
+    engine::Log::Error(engine::Log::Str("Scene '", name, "' does not exist. Scenes: ", known));
+    return false;
+  }
+  // Build first, so that a broken scene leaves the running one untouched.
+  std::vector<Transform*> oldRoots = roots_;
+  roots_.clear();
+  BeginBuilding();
+  if (!source_->BuildScene(name, *this)) {
+    AbandonBuilding();
+    roots_ = oldRoots;
+    engine::Log::Error(engine::Log::Str("Scene '", name, "' has errors and was not started"));
+    return false;
+  }
+  std::vector<Transform*> newRoots = roots_;
+  // Tear the old scene down with only its own roots in place.
+  building_ = false;
+  roots_ = oldRoots;
+  destroyQueue_.clear();
+  destroyComponentQueue_.clear();
+  delayed_.clear();
+  for (Transform* r : oldRoots) DestroyNow(r->gameObject());
+  for (auto& r : routines_) {
+    if (r->handle && !r->running) {
+      r->handle.destroy();
+      r->handle = {};
+    }
+    if (!r->running) r->finished = true;
+  }
+  std::erase_if(routines_, [](const std::unique_ptr<RoutineRec>& r) { return r->finished; });
+  // Objects built for the new scene keep their place in objects_; only the old ones go.
+  Compact();
+  roots_ = newRoots;
+  sceneName_ = name;
+  // Only the new scene's objects remain: activate them all.
+  buildMark_ = 0;
+  FinishBuilding();
+  return true;
+}
+
+void World::StartEmptyScene(const std::string& name) {
+  TearDownScene();
+  sceneName_ = name;
+}
+
+void World::RequestScene(const std::string& name) {
+  if (!source_ || !source_->HasScene(name)) {
+    std::string known;
+    if (source_) {
+      for (const auto& n : source_->SceneNames()) known += (known.empty() ? "" : ", ") + n;
+    }
+    engine::Log::Error(engine::Log::Str("Scene '", name, "' couldn't be loaded: it does not exist. Scenes: ", known));
+    return;
+  }
+  pendingScene_ = name;
+}
+
+std::shared_ptr<engine::AsyncOperation> World::RequestSceneAsync(const std::string& name) {
+  if (!source_ || !source_->HasScene(name)) {
+    std::string known;
+    if (source_) {
+      for (const auto& n : source_->SceneNames()) known += (known.empty() ? "" : ", ") + n;
+    }
+    engine::Log::Error(engine::Log::Str("Scene '", name, "' couldn't be loaded: it does not exist. Scenes: ", known));
+    return nullptr;
+  }
+  pendingAsync_ = std::make_shared<engine::AsyncOperation>();
+  pendingAsyncScene_ = name;
+  return pendingAsync_;
+}
+
+void World::AdvanceAsyncLoad() {
+  if (!pendingAsync_) return;
+  engine::AsyncOperation& op = *pendingAsync_;
+  if (op.progress() + 1e-6f < 0.9f) {
+    op.SetProgress(std::min(0.9f, op.progress() + kAsyncStep));
+  } else if (op.allowSceneActivation && !op.isDone()) {
+    op.MarkDone();
+  }
+}
+
+void World::SwitchScene(const std::string& name) {
+  LoadSceneNow(name);
+}
+
+// ---------------------------------------------------------------- frame
+
+void World::EndOfFrame() {
+  for (size_t i = 0; i < delayed_.size();) {
+    if (time_.time + 1e-7 >= delayed_[i].at) {
+      DelayedDestroy d = delayed_[i];
+      delayed_.erase(delayed_.begin() + static_cast<long>(i));
+      if (engine::Object* o = d.target.get()) {
+        if (d.isComponent) {
+          Destroy(static_cast<Component*>(o), 0);
+        } else {
+          Destroy(static_cast<GameObject*>(o), 0);
+        }
+      }
+    } else {
+      ++i;
+    }
+  }
+  // Destroying may queue more (OnDestroy destroying others); run until quiet.
+  while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
+    auto objects = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (GameObject* o : objects) DestroyNow(*o);
+    auto comps = std::move(destroyComponentQueue_);
+    destroyComponentQueue_.clear();
+    for (Component* c : comps) DestroyComponentNow(*c);
+  }
+  std::erase_if(routines_, [](const std::unique_ptr<RoutineRec>& r) { return r->finished && !r->running; });
+  if (listsDirty_) Compact();
+
+  if (pendingAsync_ && pendingAsync_->isDone()) {
+    std::string name = pendingAsyncScene_;
+    pendingAsync_.reset();
+    pendingAsyncScene_.clear();
+    pendingScene_.clear();
+    SwitchScene(name);
+  } else if (!pendingScene_.empty()) {
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    pendingAsync_.reset();
+    SwitchScene(name);
+  }
+}
+
+void World::Step(double unscaledDelta) {
+  MakeCurrent();
+  TimeState& t = time_;
+  t.frameCount++;
+  if (unscaledDelta < 0) unscaledDelta = 0;
+  t.unscaledDeltaTime = static_cast<float>(unscaledDelta);
+  double scaled = std::min<double>(unscaledDelta, t.maximumDeltaTime) * t.timeScale;
+  t.deltaTime = static_cast<float>(scaled);
+  t.smoothDeltaTime = t.frameCount == 1 ? t.deltaTime : t.smoothDeltaTime + 0.2f * (t.deltaTime - t.smoothDeltaTime);
+  t.time += scaled;
+  t.unscaledTime += unscaledDelta;
+  input::BeginFrame();
+  AdvanceAsyncLoad();
+
+  RunPendingStarts();
+
+  // Fixed steps, driven by scaled time.
+  t.fixedAccumulator += scaled;
+  const double step = t.fixedDeltaTime;
+  while (step > 0 && t.fixedAccumulator + 1e-9 >= step) {
+    t.fixedAccumulator -= step;
+    t.fixedTime += step;
+    t.inFixedStep = true;
+    size_t n = fixedUpdates_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = fixedUpdates_[i];
+      if (c && c->live_ && c->started_ && !c->destroyed()) c->FixedUpdate();
+    }
+    for (auto& hook : fixedHooks_) hook();
+    t.inFixedStep = false;
+  }
+
+  RunPendingStarts();
+  {
+    size_t n = updates_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = updates_[i];
+      if (c && c->live_ && c->started_ && !c->destroyed()) c->Update();
+    }
+  }
+  RunRoutines();
+  {
+    size_t n = lateUpdates_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = lateUpdates_[i];
+      if (c && c->live_ && c->started_ && !c->destroyed()) c->LateUpdate();
+    }
+  }
+  EndOfFrame();
+}
+
+}  // namespace runtime

@@ -1,0 +1,167 @@
+// The runtime's world: owns the loaded scene's objects, drives the lifecycle and the frame loop,
+// runs routines and keeps time. One world is current at a time; the engine/ functions act on it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/asset.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/scene.h"
+
+namespace runtime {
+
+// Where scenes, templates and assets come from (the content library, or a test).
+class SceneSource {
+ public:
+  virtual ~SceneSource() = default;
+  virtual bool HasScene(const std::string& name) const = 0;
+  virtual std::vector<std::string> SceneNames() const = 0;
+  // Creates the scene's objects in `world` (which is in building mode). False when the scene has
+  // errors; they are logged with file, object and field, and nothing of it is left in the world.
+  virtual bool BuildScene(const std::string& name, class World& world) = 0;
+  // Builds the stored original of a template (see World::CreateTemplateObject); none if unknown.
+  virtual engine::GameObject* BuildTemplate(const std::string& name, World& world) = 0;
+  virtual std::shared_ptr<engine::Asset> FindAsset(const std::string& name) = 0;
+};
+
+struct TimeState {
+  double time = 0, unscaledTime = 0, fixedTime = 0;
+  float deltaTime = 0, unscaledDeltaTime = 0, smoothDeltaTime = 0;
+  float fixedDeltaTime = 0.02f;
+  float timeScale = 1.f;
+  float maximumDeltaTime = 1.f / 3.f;
+  long frameCount = 0;
+  bool inFixedStep = false;
+  double fixedAccumulator = 0;
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world that engine/ calls act on; the last one made current, or none.
+  static World* Current();
+  void MakeCurrent();
+
+  void SetSceneSource(SceneSource* source) { source_ = source; }
+  SceneSource* sceneSource() const { return source_; }
+
+  // Replaces the scene at once: tears the old one down, builds the new one, runs Awake and
+  // OnEnable for every object in scene order, then Start. False (old scene kept) on failure.
+  bool LoadSceneNow(const std::string& name);
+  const std::string& sceneName() const { return sceneName_; }
+  // Requests made through engine::SceneManager, carried out at the end of the frame.
+  void RequestScene(const std::string& name);
+  std::shared_ptr<engine::AsyncOperation> RequestSceneAsync(const std::string& name);
+  // Starts an empty scene with this name (tests, tools).
+  void StartEmptyScene(const std::string& name);
+
+  // Objects. While building, new objects and components wait for FinishBuilding() to come alive.
+  engine::GameObject* CreateObject(const std::string& name, engine::Transform* parent = nullptr);
+  // Stored originals of templates: never active, never found, never run.
+  engine::GameObject* CreateTemplateObject(const std::string& name, engine::Transform* parent = nullptr);
+  engine::Component* AddComponent(engine::GameObject& object, std::shared_ptr<engine::Component> component,
+                                  unsigned hooks);
+  void BeginBuilding();
+  void FinishBuilding();      // Awake/OnEnable in scene order, then Start for all
+  void AbandonBuilding();     // drops everything made since BeginBuilding
+  bool building() const { return building_; }
+
+  engine::GameObject* Clone(const engine::GameObject& original, engine::Transform* parent);
+  engine::GameObject* InstantiateTemplate(const std::string& name, engine::Transform* parent);
+  std::shared_ptr<engine::Asset> FindAsset(const std::string& name);
+
+  void Destroy(engine::GameObject* object, float delay);
+  void Destroy(engine::Component* component, float delay);
+  void SetActive(engine::GameObject& object, bool active);
+  void SetEnabled(engine::Component& component, bool enabled);
+  void SetParent(engine::Transform& child, engine::Transform* parent);
+
+  // Scene order: roots in order, each object before its children.
+  const std::vector<engine::Transform*>& roots() const { return roots_; }
+  void VisitObjects(bool includeInactive, const std::function<bool(engine::GameObject&)>& visit) const;
+  size_t objectCount() const { return objects_.size(); }
+
+  // Routines.
+  engine::RoutineHandle StartRoutine(engine::Component& owner, const std::string& name, engine::Routine routine,
+                                     bool isInvoke = false);
+  void StopRoutines(engine::Component& owner, const std::string* name, bool invokesOnly);
+  void StopRoutine(engine::RoutineHandle handle);
+  bool IsRunning(engine::RoutineHandle handle) const;
+  bool IsInvoking(const engine::Component& owner, const std::string& operation) const;
+
+  // One frame of `unscaledDelta` seconds: fixed steps, Update, routines, LateUpdate, end of frame.
+  void Step(double unscaledDelta);
+  TimeState& time() { return time_; }
+  const TimeState& time() const { return time_; }
+  long frame() const { return time_.frameCount; }
+
+  // Extra work inside each fixed step, after the components' FixedUpdate (physics, later).
+  void AddFixedStepHook(std::function<void()> hook) { fixedHooks_.push_back(std::move(hook)); }
+
+ private:
+  struct RoutineRec;
+  struct DelayedDestroy {
+    engine::Ref<engine::Object> target;
+    bool isComponent;
+    double at;
+  };
+
+  engine::GameObject* MakeObject(const std::string& name, engine::Transform* parent, bool asTemplate);
+  void ActivateTree(engine::GameObject& object);    // Awake/OnEnable where now active
+  void DeactivateTree(engine::GameObject& object);  // OnDisable where no longer active
+  void AwakeAndEnable(engine::Component& c);
+  void Disable(engine::Component& c);
+  void RunPendingStarts();
+  void ResumeRoutine(RoutineRec& r);
+  bool WaitEnded(const RoutineRec& r) const;
+  void RunRoutines();
+  void EndOfFrame();
+  void DestroyNow(engine::GameObject& object);
+  void DestroyComponentNow(engine::Component& component);
+  void Compact();
+  void TearDownScene();
+  void SwitchScene(const std::string& name);
+  void AdvanceAsyncLoad();
+  void Detach(engine::Transform& t);
+
+  SceneSource* source_ = nullptr;
+  std::string sceneName_;
+  bool building_ = false;
+  size_t buildMark_ = 0;
+
+  std::vector<std::shared_ptr<engine::GameObject>> objects_;
+  std::vector<std::shared_ptr<engine::GameObject>> templateObjects_;
+  std::map<std::string, engine::GameObject*> templates_;
+  std::vector<engine::Transform*> roots_;
+  std::uint64_t nextOrder_ = 1;
+
+  std::vector<engine::Component*> updates_, lateUpdates_, fixedUpdates_;
+  std::vector<engine::Component*> pendingStart_;
+  bool listsDirty_ = false;
+
+  std::vector<std::unique_ptr<RoutineRec>> routines_;
+  std::uint64_t nextRoutine_ = 1;
+
+  std::vector<engine::GameObject*> destroyQueue_;
+  std::vector<engine::Component*> destroyComponentQueue_;
+  std::vector<DelayedDestroy> delayed_;
+
+  std::string pendingScene_;
+  std::shared_ptr<engine::AsyncOperation> pendingAsync_;
+  std::string pendingAsyncScene_;
+
+  std::vector<std::function<void()>> fixedHooks_;
+  TimeState time_;
+};
+
+}  // namespace runtime

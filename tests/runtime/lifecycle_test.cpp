@@ -1,0 +1,274 @@
+#include <gmock/gmock.h>
+
+#include "engine/event_list.h"
+#include "engine/time.h"
+#include "world_fixture.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using namespace testing_world;
+
+namespace {
+
+using Lifecycle = WorldTest;
+
+// Scene load: Awake and OnEnable per component in scene order, then every Start, then frames.
+TEST_F(Lifecycle, SceneLoadRunsCreationThenStartThenFrames) {
+  source.scenes["S"] = [this](runtime::World& w) {
+    auto* a = w.CreateObject("A");
+    w.AddComponent(*a, std::make_shared<Probe>(), engine::HooksOf<Probe>());
+    auto* child = w.CreateObject("A1", &a->transform());
+    w.AddComponent(*child, std::make_shared<Probe>(), engine::HooksOf<Probe>());
+    auto* hidden = w.CreateObject("H");
+    hidden->SetActive(false);
+    w.AddComponent(*hidden, std::make_shared<Probe>(), engine::HooksOf<Probe>());
+    auto* b = w.CreateObject("B");
+    w.AddComponent(*b, std::make_shared<Quiet>(), engine::HooksOf<Quiet>());
+  };
+  ASSERT_TRUE(world.LoadSceneNow("S"));
+  EXPECT_THAT(Take(), ElementsAre("A.Awake", "A.OnEnable", "A1.Awake", "A1.OnEnable", "B.Awake", "A.Start",
+                                  "A1.Start", "B.Start"));
+  Frames(1, 0.02);
+  EXPECT_THAT(Take(), ElementsAre("A.FixedUpdate", "A1.FixedUpdate", "A.Update", "A1.Update", "A.LateUpdate",
+                                  "A1.LateUpdate"));
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "S");
+}
+
+// Objects that start inactive come alive inside the call that shows them; Start waits for the
+// next frame, before the first Update.
+TEST_F(Lifecycle, ShowingAnInactiveObjectAwakesItInsideTheCall) {
+  auto* o = Make("O");
+  o->SetActive(false);
+  auto* p = Add(o);
+  EXPECT_THAT(Take(), IsEmpty());
+  Frames(1);
+  EXPECT_THAT(Take(), IsEmpty());
+
+  o->SetActive(true);
+  EXPECT_THAT(Take(), ElementsAre("O.Awake", "O.OnEnable"));
+  Frames(1);
+  EXPECT_THAT(TakeFrames(), ElementsAre("O.Start", "O.Update", "O.LateUpdate"));
+
+  o->SetActive(false);
+  EXPECT_THAT(Take(), ElementsAre("O.OnDisable"));
+  o->SetActive(true);
+  EXPECT_THAT(Take(), ElementsAre("O.OnEnable"));  // Awake and Start only once
+  EXPECT_TRUE(p->isActiveAndEnabled());
+}
+
+// A component hiding its own object in Awake gets no OnEnable and no Start until it is shown.
+TEST_F(Lifecycle, HidingItselfInAwakeDefersEnableAndStart) {
+  source.scenes["S"] = [](runtime::World& w) {
+    auto* m = w.CreateObject("Mission");
+    auto p = std::make_shared<Probe>();
+    p->hideInAwake = true;
+    w.AddComponent(*m, p, engine::HooksOf<Probe>());
+  };
+  ASSERT_TRUE(world.LoadSceneNow("S"));
+  Frames(3);
+  EXPECT_THAT(Take(), ElementsAre("Mission.Awake"));
+  auto* m = &world.roots().front()->gameObject();
+  m->SetActive(true);
+  Frames(1);
+  EXPECT_THAT(TakeFrames(), ElementsAre("Mission.OnEnable", "Mission.Start", "Mission.Update", "Mission.LateUpdate"));
+}
+
+// Hiding a parent disables the components below it, children first; showing enables them.
+TEST_F(Lifecycle, ParentActivationReachesChildren) {
+  auto* root = Make("Root");
+  auto* child = Make("Child", &root->transform());
+  Add(root);
+  Add(child);
+  Take();
+  root->SetActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_THAT(Take(), ElementsAre("Child.OnDisable", "Root.OnDisable"));
+  root->SetActive(true);
+  EXPECT_THAT(Take(), ElementsAre("Root.OnEnable", "Child.OnEnable"));
+}
+
+TEST_F(Lifecycle, DisabledComponentGetsNoUpdateAndStartWaitsForEnable) {
+  auto* o = Make("O");
+  auto p = std::make_shared<Probe>();
+  p->SetEnabled(false);  // before it is alive: only the flag
+  o->AddComponent(p, engine::HooksOf<Probe>());
+  Frames(2);
+  EXPECT_THAT(TakeFrames(), ElementsAre("O.Awake"));
+  p->SetEnabled(true);
+  Frames(1);
+  EXPECT_THAT(TakeFrames(), ElementsAre("O.OnEnable", "O.Start", "O.Update", "O.LateUpdate"));
+  p->SetEnabled(false);
+  Frames(1);
+  EXPECT_THAT(TakeFrames(), ElementsAre("O.OnDisable"));
+}
+
+// Copies: named "(Clone)", alive inside the call, Start before the first Update; references
+// inside the copied tree point into the copy.
+TEST_F(Lifecycle, CopiesAreAliveAtOnceAndKeepTheirOwnReferences) {
+  auto* original = Make("Zombie");
+  auto* head = Make("Head", &original->transform());
+  auto* p = Add(original);
+  p->buddy = head;
+  p->counter = 7;
+  Frames(1);
+  Take();
+
+  engine::GameObject* copy = engine::Instantiate(*original, engine::Vec3{1, 2, 3}, engine::Quat::identity());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name(), "Zombie(Clone)");
+  EXPECT_EQ(copy->transform().GetChild(0)->gameObject().name(), "Head");
+  EXPECT_THAT(Take(), ElementsAre("Zombie(Clone).Awake", "Zombie(Clone).OnEnable"));
+  auto* cp = copy->GetComponent<Probe>();
+  EXPECT_EQ(cp->counter, 7);
+  EXPECT_EQ(cp->buddy.get(), &copy->transform().GetChild(0)->gameObject());
+  EXPECT_NE(cp->buddy.get(), head);
+  EXPECT_EQ(copy->transform().position(), (engine::Vec3{1, 2, 3}));
+  Frames(1);
+  auto j = Take();
+  EXPECT_EQ(std::count(j.begin(), j.end(), "Zombie(Clone).Start"), 1);
+  EXPECT_LT(std::find(j.begin(), j.end(), "Zombie(Clone).Start") - j.begin(),
+            std::find(j.begin(), j.end(), "Zombie(Clone).Update") - j.begin());
+}
+
+// Destruction waits for the end of the frame; references then read as none.
+TEST_F(Lifecycle, DestructionIsDeferredAndReferencesBecomeNone) {
+  auto* o = Make("Crate");
+  auto* child = Make("Lid", &o->transform());
+  auto* p = Add(o);
+  Add(child);
+  engine::Ref<engine::GameObject> ref = o;
+  engine::Ref<Probe> pref = p;
+  engine::Ref<engine::GameObject> childRef = child;
+  Frames(1);
+  Take();
+
+  engine::Destroy(o);
+  EXPECT_TRUE(ref);  // still there for the rest of the frame
+  EXPECT_EQ(pref->counter, 0);
+  Frames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(pref);
+  EXPECT_FALSE(childRef);
+  EXPECT_TRUE(ref == nullptr);
+  EXPECT_TRUE(ref == childRef);  // two destroyed references are both none
+  auto j = Take();
+  EXPECT_THAT(std::vector<std::string>(j.end() - 4, j.end()),
+              ElementsAre("Lid.OnDisable", "Lid.OnDestroy", "Crate.OnDisable", "Crate.OnDestroy"));
+  EXPECT_EQ(engine::GameObject::Find("Crate"), nullptr);
+}
+
+struct DelayCase {
+  float delay;
+  float timeScale;
+  int frames;
+  bool alive;
+};
+
+class DelayedDestroy : public WorldTest, public ::testing::WithParamInterface<DelayCase> {};
+
+TEST_P(DelayedDestroy, WaitsInScaledTime) {
+  const DelayCase& c = GetParam();
+  auto* o = Make("Shell");
+  engine::Ref<engine::GameObject> ref = o;
+  engine::Time::SetTimeScale(c.timeScale);
+  engine::Destroy(o, c.delay);
+  Frames(c.frames);
+  EXPECT_EQ(static_cast<bool>(ref), c.alive);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DelayedDestroy,
+                         ::testing::Values(DelayCase{1.f, 1.f, 59, true}, DelayCase{1.f, 1.f, 60, false},
+                                           DelayCase{1.f, 0.5f, 119, true}, DelayCase{1.f, 0.5f, 120, false},
+                                           DelayCase{0.5f, 0.f, 600, true}, DelayCase{0.f, 1.f, 1, false}));
+
+struct FixedCase {
+  double frameTime;
+  float timeScale;
+  int frames;
+  int fixedSteps;
+};
+
+class FixedSteps : public WorldTest, public ::testing::WithParamInterface<FixedCase> {};
+
+TEST_P(FixedSteps, FollowScaledTime) {
+  const FixedCase& c = GetParam();
+  auto* o = Make("Body");
+  Add(o);
+  engine::Time::SetTimeScale(c.timeScale);
+  Frames(c.frames, c.frameTime);
+  auto j = Take();
+  EXPECT_EQ(std::count(j.begin(), j.end(), "Body.FixedUpdate"), c.fixedSteps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FixedSteps,
+                         ::testing::Values(FixedCase{1.0 / 60, 1.f, 60, 50}, FixedCase{0.02, 1.f, 10, 10},
+                                           FixedCase{0.05, 1.f, 2, 5}, FixedCase{0.01, 1.f, 3, 1},
+                                           FixedCase{1.0 / 60, 0.f, 120, 0}, FixedCase{1.0 / 60, 2.f, 30, 50},
+                                           // a long frame is capped at a third of a second
+                                           FixedCase{1.0, 1.f, 1, 16}));
+
+TEST_F(Lifecycle, OnlyComponentsWithPerFrameHandlersAreVisited) {
+  auto* o = Make("O");
+  Add<Quiet>(o);
+  Frames(5);
+  EXPECT_THAT(Take(), ElementsAre("O.Awake", "O.Start"));
+}
+
+TEST_F(Lifecycle, MessagesAndOperationsByName) {
+  auto* o = Make("O");
+  auto* p = Add(o);
+  EXPECT_EQ(o->SendMessage("Poke"), 1);
+  EXPECT_EQ(o->SendMessage("Add", 5), 1);
+  EXPECT_EQ(p->counter, 6);
+  EXPECT_EQ(o->SendMessage("Nothing"), 0);
+  EXPECT_TRUE(runtime::log::Contains("SendMessage 'Nothing' on 'O' has no receiver"));
+
+  engine::EventList list;
+  list.calls.push_back({o, "Probe", "Add", 10});
+  list.calls.push_back({o, "", "SetActive", false});
+  list.calls.push_back({o, "Probe", "Missing", {}});
+  list.Invoke();
+  EXPECT_EQ(p->counter, 16);
+  EXPECT_FALSE(o->activeSelf());
+  EXPECT_TRUE(runtime::log::Contains("has no operation 'Missing'"));
+  engine::EventList{}.Invoke();  // an empty list does nothing
+}
+
+TEST_F(Lifecycle, FindIsByNamePathTagAndType) {
+  auto* level = Make("Level");
+  auto* doors = Make("Doors", &level->transform());
+  auto* door = Make("Door1", &doors->transform());
+  door->SetTag("Door");
+  Add(door);
+  auto* off = Make("Off");
+  off->SetActive(false);
+  Add(off);
+  EXPECT_EQ(engine::GameObject::Find("Door1"), door);
+  EXPECT_EQ(engine::GameObject::Find("Level/Doors/Door1"), door);
+  EXPECT_EQ(engine::GameObject::Find("/Level/Doors/Door1"), door);
+  EXPECT_EQ(engine::GameObject::Find("Level/Door1"), nullptr);
+  EXPECT_EQ(engine::GameObject::Find("Off"), nullptr);  // inactive objects are not found
+  EXPECT_EQ(engine::GameObject::FindWithTag("Door"), door);
+  EXPECT_EQ(engine::FindObjectsOfType<Probe>().size(), 1u);
+  EXPECT_EQ(engine::FindObjectsOfType<Probe>(true).size(), 2u);
+  EXPECT_EQ(level->GetComponentInChildren<Probe>(), door->GetComponent<Probe>());
+}
+
+TEST_F(Lifecycle, TransformsCombineThroughParents) {
+  auto* parent = Make("P");
+  auto* child = Make("C", &parent->transform());
+  parent->transform().SetPosition({10, 0, 0});
+  parent->transform().SetEulerAngles({0, 90, 0});
+  child->transform().SetLocalPosition({0, 0, 1});
+  engine::Vec3 p = child->transform().position();
+  EXPECT_NEAR(p.x, 11, 1e-5);
+  EXPECT_NEAR(p.z, 0, 1e-5);
+  EXPECT_NEAR(child->transform().eulerAngles().y, 90, 1e-3);
+  // Reparenting keeps the world pose.
+  child->transform().SetParent(nullptr);
+  EXPECT_NEAR(child->transform().localPosition().x, 11, 1e-5);
+  EXPECT_NEAR(child->transform().localEulerAngles().y, 90, 1e-3);
+}
+
+}  // namespace
