@@ -80,17 +80,23 @@ void GameManager::Describe(engine::TypeBuilder<GameManager>& t) {
 
 // ------------------------------------------------------------------ tick registration
 
-void IUpdateOptimizer::AddUpdate() {
-  if (GameManager* gm = GameManager::Instance()) gm->m_TickUpdate.Add(TickCallback());
+// Registration looks the dispatcher up each time and does nothing without one.
+void AddTick(Callback cb) {
+  if (GameManager* gm = GameManager::Instance()) gm->m_TickUpdate.Add(cb);
 }
-void IUpdateOptimizer::RemoveUpdate() {
-  if (GameManager* gm = GameManager::Instance()) gm->m_TickUpdate.Remove(TickCallback());
+void RemoveTick(Callback cb) {
+  if (GameManager* gm = GameManager::Instance()) gm->m_TickUpdate.Remove(cb);
 }
-void IFixedUpdateOptimizer::AddFixedUpdate() {
-  if (GameManager* gm = GameManager::Instance()) gm->m_FixedTickUpdate.Add(FixedTickCallback());
+void AddFixedTick(Callback cb) {
+  if (GameManager* gm = GameManager::Instance()) gm->m_FixedTickUpdate.Add(cb);
 }
-void IFixedUpdateOptimizer::RemoveFixedUpdate() {
-  if (GameManager* gm = GameManager::Instance()) gm->m_FixedTickUpdate.Remove(FixedTickCallback());
+void RemoveFixedTick(Callback cb) {
+  if (GameManager* gm = GameManager::Instance()) gm->m_FixedTickUpdate.Remove(cb);
 }
+
+void IUpdateOptimizer::AddUpdate() { AddTick(TickCallback()); }
+void IUpdateOptimizer::RemoveUpdate() { RemoveTick(TickCallback()); }
+void IFixedUpdateOptimizer::AddFixedUpdate() { AddFixedTick(FixedTickCallback()); }
+void IFixedUpdateOptimizer::RemoveFixedUpdate() { RemoveFixedTick(FixedTickCallback()); }
 
 }  // namespace frame

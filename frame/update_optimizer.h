@@ -35,4 +35,55 @@ class IFixedUpdateOptimizer {
   void Tick() { FixedTickUpdate(); }
 };
 
+// The usual way to implement IUpdateOptimizer: `class UIManager : public engine::Component,
+// public frame::UpdateOptimized<UIManager>`. The registered callback calls Self::TickUpdate
+// directly, without a virtual call, so a tick costs what a bare function-pointer loop costs.
+template <class Self>
+class UpdateOptimized : public IUpdateOptimizer {
+ public:
+  void AddUpdate() override;
+  void RemoveUpdate() override;
+
+ private:
+  Callback Direct() {
+    return {static_cast<void*>(static_cast<Self*>(this)), [](void* p) { static_cast<Self*>(p)->Self::TickUpdate(); }};
+  }
+};
+
+template <class Self>
+class FixedUpdateOptimized : public IFixedUpdateOptimizer {
+ public:
+  void AddFixedUpdate() override;
+  void RemoveFixedUpdate() override;
+
+ private:
+  Callback Direct() {
+    return {static_cast<void*>(static_cast<Self*>(this)),
+            [](void* p) { static_cast<Self*>(p)->Self::FixedTickUpdate(); }};
+  }
+};
+
+// Implemented in game_manager.cpp; these reach GameManager::Instance() without including it here.
+void AddTick(Callback cb);
+void RemoveTick(Callback cb);
+void AddFixedTick(Callback cb);
+void RemoveFixedTick(Callback cb);
+
+template <class Self>
+void UpdateOptimized<Self>::AddUpdate() {
+  AddTick(Direct());
+}
+template <class Self>
+void UpdateOptimized<Self>::RemoveUpdate() {
+  RemoveTick(Direct());
+}
+template <class Self>
+void FixedUpdateOptimized<Self>::AddFixedUpdate() {
+  AddFixedTick(Direct());
+}
+template <class Self>
+void FixedUpdateOptimized<Self>::RemoveFixedUpdate() {
+  RemoveFixedTick(Direct());
+}
+
 }  // namespace frame
