@@ -415,7 +415,7 @@ GameObject* World::InstantiateTemplate(const std::string& name, Transform* paren
     if (original) templates_[name] = original;
   }
   if (!original) {
-    engine::Log::Warning(engine::Log::Str("Instantiate: there is no template named '", name, "'"));
+    engine::Log::Warning(engine::Log::Str("Instantiate: there is no template named '", name, "' or it has errors"));
     return nullptr;
   }
   GameObject* copy = Clone(*original, parent);

@@ -1,0 +1,18 @@
+#include "app/game_types.h"
+
+#include "frame/frame_types.h"
+#include "runtime/core/builtin_types.h"
+
+namespace app {
+
+void RegisterGameTypes() {
+  // Once per process: sessions come and go (one per scenario file), the types stay.
+  static const bool registered = [] {
+    runtime::RegisterBuiltinTypes();
+    frame::RegisterTypes();
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace app

@@ -1,0 +1,292 @@
+// The `outbreak` program: plays the game, runs scenes headless, runs scenario files, checks the
+// content and edits the stored settings.
+//
+// Exit status: 0 success, 1 failure (an unknown scene, a failed scenario, content problems, an
+// unknown setting), 2 a usage error.
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/game_types.h"
+#include "engine/application.h"
+#include "runtime/content/content_library.h"
+#include "runtime/core/log_buffer.h"
+#include "runtime/scenario/scenario.h"
+#include "runtime/scenario/session.h"
+#include "runtime/settings/settings_store.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+volatile std::sig_atomic_t gStop = 0;
+void OnSignal(int) { gStop = 1; }
+
+struct Globals {
+  std::string contentDir;
+  std::string dataDir;
+};
+
+struct RunArgs {
+  bool headless = false;
+  std::string scene;
+  std::optional<double> seconds;
+  std::optional<long> frames;
+  double frameTime = 1.0 / 60.0;
+  std::vector<std::string> sets;
+  std::optional<std::uint32_t> seed;
+};
+
+// Frames in real time until interrupted, with a line per second of frame time.
+void PlayUntilInterrupted(runtime::Session& session) {
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto frameLength = std::chrono::duration<double>(session.frameTime());
+  long frames = 0;
+  long nextReport = 1;
+  while (!gStop) {
+    session.Frame();
+    ++frames;
+    const double elapsed = static_cast<double>(frames) * session.frameTime();
+    if (elapsed + 1e-9 >= static_cast<double>(nextReport)) {
+      const auto& world = session.world();
+      std::cout << nextReport << " s: scene " << world.sceneName() << ", frame " << frames << ", "
+                << world.objectCount() << " objects, game time " << world.time().time << " s" << std::endl;
+      ++nextReport;
+    }
+    std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(frameLength * frames));
+  }
+  std::cout << "Stopped after " << frames << " frames" << std::endl;
+}
+
+runtime::SessionOptions OptionsFor(const Globals& g, bool headless) {
+  runtime::SessionOptions o;
+  o.contentDir = g.contentDir;
+  o.dataDir = g.dataDir;
+  o.headless = headless;
+  return o;
+}
+
+int Play(const Globals& g) {
+  std::cerr << "outbreak: there is no window yet; playing headless from the first scene until interrupted "
+               "(Ctrl+C)"
+            << std::endl;
+  runtime::Session session(OptionsFor(g, false), RegisterGameTypes);
+  if (!session.ok()) {
+    std::cerr << "outbreak: " << session.error() << std::endl;
+    return kFailed;
+  }
+  std::string first = session.content().firstScene();
+  if (first.empty()) {
+    std::cerr << "outbreak: the content names no first scene (content/game.json)" << std::endl;
+    return kFailed;
+  }
+  if (!session.LoadScene(first)) return kFailed;  // the log has said why
+  PlayUntilInterrupted(session);
+  return kOk;
+}
+
+int Run(const Globals& g, const RunArgs& a) {
+  if ((a.seconds && !(*a.seconds >= 0)) || (a.frames && *a.frames < 0) || !(a.frameTime > 0)) {
+    std::cerr << "outbreak run: --seconds and --frames take a number from 0, --frame-time one above 0" << std::endl;
+    return kUsage;
+  }
+  // Check every --set before anything starts, so that a typo changes nothing.
+  std::vector<std::pair<std::string, std::string>> sets;
+  for (const auto& s : a.sets) {
+    size_t eq = s.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      std::cerr << "outbreak run: --set takes KEY=VALUE, not '" << s << "'" << std::endl;
+      return kUsage;
+    }
+    sets.emplace_back(s.substr(0, eq), s.substr(eq + 1));
+  }
+  if (!a.headless) std::cerr << "outbreak run: there is no window yet; running headless" << std::endl;
+  runtime::SessionOptions options = OptionsFor(g, true);
+  options.frameTime = a.frameTime;
+  options.seed = a.seed;
+  runtime::Session session(options, RegisterGameTypes);
+  if (!session.ok()) {
+    std::cerr << "outbreak: " << session.error() << std::endl;
+    return kFailed;
+  }
+  for (const auto& [key, value] : sets) {
+    if (!runtime::settings::SetFromText(session.settings(), key, value)) {
+      std::cerr << "outbreak run: could not store --set " << key << "=" << value << std::endl;
+      return kFailed;
+    }
+  }
+  std::string scene = a.scene.empty() ? session.content().firstScene() : a.scene;
+  if (!session.LoadScene(scene)) return kFailed;  // the log has listed the scenes
+  if (!a.frames && !a.seconds) {
+    PlayUntilInterrupted(session);
+    return kOk;
+  }
+  long frames = a.frames ? *a.frames : runtime::Session::FramesFor(*a.seconds, session.frameTime());
+  session.RunFrames(frames);
+  const auto& world = session.world();
+  std::cout << "Ran " << frames << " frames (" << static_cast<double>(frames) * session.frameTime() << " s); scene "
+            << world.sceneName() << ", " << world.objectCount() << " objects" << std::endl;
+  return kOk;
+}
+
+int Scenario(const Globals& g, const std::vector<std::string>& files) {
+  runtime::scenario::RunOptions options;
+  options.contentDir = g.contentDir;
+  options.registerTypes = RegisterGameTypes;
+  std::vector<fs::path> paths(files.begin(), files.end());
+  return runtime::scenario::RunFiles(paths, options, std::cout);
+}
+
+int Check(const Globals& g, const std::string& dirArg) {
+  RegisterGameTypes();
+  // The problems are the output; echoing the log would print each one twice.
+  runtime::log::SetEcho(false);
+  fs::path dir = !dirArg.empty() ? fs::path(dirArg) : runtime::scenario::FindContentDir(g.contentDir);
+  runtime::content::ContentLibrary library;
+  std::vector<runtime::content::Problem> problems;
+  if (library.Open(dir, &problems)) {
+    auto more = library.CheckAll();
+    problems.insert(problems.end(), more.begin(), more.end());
+  }
+  std::set<std::string> seen;
+  size_t count = 0;
+  for (const auto& p : problems) {
+    std::string line = p.ToString();
+    if (!seen.insert(line).second) continue;
+    std::cout << line << "\n";
+    ++count;
+  }
+  std::cout << count << (count == 1 ? " problem" : " problems") << " in " << dir.string() << std::endl;
+  return count == 0 ? kOk : kFailed;
+}
+
+fs::path DataDir(const Globals& g) {
+  return g.dataDir.empty() ? runtime::settings::DefaultDataDir() : fs::path(g.dataDir);
+}
+
+int SettingsList(const Globals& g) {
+  auto store = runtime::settings::SettingsStore::Open(runtime::settings::SettingsFileIn(DataDir(g)));
+  for (const auto& e : store->List()) {
+    std::cout << e.key << " (" << runtime::settings::TypeName(e.type) << ") = " << e.text << "\n";
+  }
+  std::cout.flush();
+  return kOk;
+}
+
+int SettingsGet(const Globals& g, const std::string& key) {
+  auto store = runtime::settings::SettingsStore::Open(runtime::settings::SettingsFileIn(DataDir(g)));
+  auto text = store->Text(key);
+  if (!text) {
+    std::cerr << "outbreak settings: there is no setting '" << key << "' in " << store->path().string() << std::endl;
+    return kFailed;
+  }
+  std::cout << *text << std::endl;
+  return kOk;
+}
+
+int SettingsSet(const Globals& g, const std::string& key, const std::string& value) {
+  auto store = runtime::settings::SettingsStore::Open(runtime::settings::SettingsFileIn(DataDir(g)));
+  if (!store->persistent()) {
+    std::cerr << "outbreak settings: cannot write " << store->path().string() << std::endl;
+    return kFailed;
+  }
+  return runtime::settings::SetFromText(*store, key, value) ? kOk : kFailed;
+}
+
+int Main(int argc, char** argv) {
+  CLI::App cli{
+      "Outbreak: a first-person zombie shooter.\n"
+      "Without a command, plays from the first scene until interrupted (headless until the game has a "
+      "window, printing a line per second).",
+      "outbreak"};
+  cli.set_version_flag("--version", "outbreak " + engine::Application::version());
+  // Options of the program itself are accepted after a command's name too.
+  cli.fallthrough();
+  cli.require_subcommand(0, 1);
+
+  Globals g;
+  cli.add_option("--content", g.contentDir, "Content folder (default: found beside the program or in its source tree)")
+      ->type_name("DIR");
+  cli.add_option("--data-dir", g.dataDir, "Folder of the stored settings (default: the user's data folder)")
+      ->type_name("DIR");
+
+  RunArgs runArgs;
+  CLI::App* run = cli.add_subcommand(
+      "run",
+      "Run a scene without a window: as fast as it goes for --seconds or --frames, else in real time until "
+      "interrupted");
+  run->add_flag("--headless", runArgs.headless, "Run without a window (the only way for now)");
+  run->add_option("--scene", runArgs.scene, "Scene to run (default: the first scene)");
+  CLI::Option* seconds = run->add_option("--seconds", runArgs.seconds, "Seconds of frame time to run");
+  CLI::Option* frames = run->add_option("--frames", runArgs.frames, "Frames to run");
+  seconds->excludes(frames);
+  run->add_option("--frame-time", runArgs.frameTime, "Seconds per frame (default 1/60)");
+  run->add_option("--set", runArgs.sets, "Store a setting before the scene loads (repeatable)")
+      ->type_name("KEY=VALUE")
+      ->allow_extra_args(false);
+  run->add_option("--seed", runArgs.seed, "Seed of the random numbers");
+
+  std::vector<std::string> scenarioFiles;
+  CLI::App* scenario = cli.add_subcommand(
+      "scenario", "Run scenario files and report each expectation (each file gets a fresh data folder)");
+  scenario->add_option("files", scenarioFiles, "Scenario files (JSON)")->required();
+
+  std::string checkDir;
+  CLI::App* check = cli.add_subcommand("check", "Check all content and list every problem");
+  check->add_option("dir", checkDir, "Content folder (default: the program's content)");
+
+  CLI::App* settings = cli.add_subcommand("settings", "Show or change the stored settings");
+  settings->require_subcommand(1);
+  CLI::App* list = settings->add_subcommand("list", "List every stored setting");
+  std::string getKey;
+  CLI::App* get = settings->add_subcommand("get", "Print one setting's value");
+  get->add_option("key", getKey, "Setting")->required();
+  std::string setKey, setValue;
+  CLI::App* set = settings->add_subcommand("set", "Store a setting: an integer, a float or a text as written");
+  set->add_option("key", setKey, "Setting")->required();
+  set->add_option("value", setValue, "Value")->required();
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // CLI11 has its own exit codes; here every usage error is 2 (help and version are 0).
+    return cli.exit(e) == 0 ? kOk : kUsage;
+  }
+
+  if (*run) return Run(g, runArgs);
+  if (*scenario) return Scenario(g, scenarioFiles);
+  if (*check) return Check(g, checkDir);
+  if (*list) return SettingsList(g);
+  if (*get) return SettingsGet(g, getKey);
+  if (*set) return SettingsSet(g, setKey, setValue);
+  return Play(g);
+}
+
+}  // namespace
+}  // namespace app
+
+int main(int argc, char** argv) {
+  try {
+    return app::Main(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "outbreak: " << e.what() << std::endl;
+  } catch (...) {
+    std::cerr << "outbreak: stopped on an unknown error" << std::endl;
+  }
+  return 1;
+}

@@ -1,0 +1,88 @@
+// One run of the game as a program sets it up: the stored settings of a data folder, the content
+// library, a world built from it and the random seed. `outbreak run`, the scenario runner and
+// the play command all go through a Session, so they start the game the same way.
+//
+//   runtime::Session session({.contentDir = dir, .dataDir = data}, RegisterGameTypes);
+//   if (!session.ok() || !session.LoadScene("GP")) return 1;   // session.error() says why
+//   session.RunSeconds(2);
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/content/content_library.h"
+#include "runtime/core/log_buffer.h"
+#include "runtime/core/world.h"
+#include "runtime/settings/settings_store.h"
+
+namespace runtime::scenario {
+
+struct SessionOptions {
+  std::filesystem::path contentDir;  // empty: FindContentDir({})
+  std::filesystem::path dataDir;     // empty: settings::DefaultDataDir()
+  // Absent: a fixed seed when headless, so that headless runs repeat exactly; otherwise a
+  // fresh one.
+  std::optional<std::uint32_t> seed;
+  bool headless = true;
+  double frameTime = 1.0 / 60.0;  // seconds per frame
+  bool echoLog = true;            // log lines also go to standard error
+  LogLevel echoMinimum = LogLevel::Info;
+};
+
+class Session {
+ public:
+  // `registerTypes` describes the game's types to the registry; it runs before the content opens.
+  explicit Session(SessionOptions options, const std::function<void()>& registerTypes = {});
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // False when the content could not be opened; error() says why.
+  bool ok() const { return ok_; }
+  // The last failure, one line.
+  const std::string& error() const { return error_; }
+
+  // Replaces the running scene at once. An unknown name fails with the list of scenes that
+  // exist; a scene with errors fails and leaves the running one in place.
+  bool LoadScene(const std::string& name);
+
+  void Frame();  // one World::Step of frameTime
+  void RunFrames(long frames);
+  // As many frames as cover `seconds` of frame time (rounded up).
+  void RunSeconds(double seconds);
+  static long FramesFor(double seconds, double frameTime);
+
+  const SessionOptions& options() const { return options_; }
+  double frameTime() const { return options_.frameTime; }
+  World& world() { return *world_; }
+  content::ContentLibrary& content() { return *content_; }
+  settings::SettingsStore& settings() { return *settings_; }
+
+ private:
+  SessionOptions options_;
+  bool ok_ = false;
+  std::string error_;
+  std::unique_ptr<settings::SettingsStore> settings_;
+  std::unique_ptr<content::ContentLibrary> content_;
+  std::unique_ptr<World> world_;
+};
+
+// The running program's own file (from /proc/self/exe); empty when it cannot be told.
+std::filesystem::path ExecutablePath();
+
+// Where the content is: `override` when given; else a `content` folder beside the executable (an
+// installed game); else the nearest `content/game.json` walking up from the executable's folder
+// (a build in any folder of the source tree); else the source tree the program was built from.
+std::filesystem::path FindContentDir(const std::filesystem::path& override);
+
+}  // namespace runtime::scenario
+
+namespace runtime {
+using scenario::Session;
+using scenario::SessionOptions;
+}  // namespace runtime

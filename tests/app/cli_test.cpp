@@ -1,0 +1,215 @@
+// The `outbreak` program as a user meets it: exit statuses and what it prints.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p) << text;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/outbreak-cli-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    tmp_ = pattern;
+    // A small content folder of our own, so that the game's scenes can change freely.
+    content_ = (tmp_ / "content").string();
+    WriteFile(tmp_ / "content" / "game.json", R"({"first_scene": "Yard"})");
+    WriteFile(tmp_ / "content" / "scenes" / "Yard.json", R"({"objects": [
+  {"name": "Player", "position": [0, 1, 0]},
+  {"name": "Level", "children": [{"name": "Crate", "position": [3, 0.5, 6]}]}
+]})");
+    WriteFile(tmp_ / "content" / "scenes" / "Shed.json", R"({"objects": [{"name": "Door"}]})");
+  }
+  void TearDown() override { fs::remove_all(tmp_); }
+
+  // Runs the program; the user's own data folder is never touched.
+  Result Run(std::vector<std::string> args) {
+    fs::path out = tmp_ / "stdout", err = tmp_ / "stderr";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(o, 1);
+      ::dup2(e, 2);
+      ::setenv("XDG_DATA_HOME", (tmp_ / "xdg").c_str(), 1);
+      std::vector<char*> argv;
+      std::string bin = OUTBREAK_BIN;
+      argv.push_back(bin.data());
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(bin.c_str(), argv.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    Result r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = ReadAll(out);
+    r.err = ReadAll(err);
+    return r;
+  }
+
+  fs::path tmp_;
+  std::string content_;
+};
+
+TEST_F(Cli, VersionAndHelpSucceed) {
+  Result v = Run({"--version"});
+  EXPECT_EQ(v.status, 0);
+  EXPECT_TRUE(v.out.rfind("outbreak ", 0) == 0) << v.out;
+  Result h = Run({"--help"});
+  EXPECT_EQ(h.status, 0);
+  for (const char* command : {"run", "scenario", "check", "settings", "--data-dir", "--content"}) {
+    EXPECT_NE(h.out.find(command), std::string::npos) << command;
+  }
+}
+
+TEST_F(Cli, UsageErrorsExitWithTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--no-such-option"},
+      {"no-such-command"},
+      {"run", "--frames", "many"},
+      {"run", "--frames", "3", "--seconds", "1"},
+      {"run", "--frame-time", "0"},
+      {"run", "--set", "NoEqualsSign", "--frames", "1"},
+      {"scenario"},
+      {"settings"},
+      {"settings", "get"},
+      {"settings", "set", "OnlyKey"},
+  };
+  for (const auto& args : cases) {
+    Result r = Run(args);
+    std::string joined;
+    for (const auto& a : args) joined += a + " ";
+    EXPECT_EQ(r.status, 2) << joined << "\n" << r.err;
+    EXPECT_FALSE(r.err.empty()) << joined;
+  }
+}
+
+TEST_F(Cli, UnknownSceneFailsListingTheScenes) {
+  Result r = Run({"run", "--headless", "--scene", "NoSuchScene", "--frames", "1", "--content", content_, "--data-dir",
+                  (tmp_ / "data").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("NoSuchScene"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Shed, Yard"), std::string::npos) << "the scenes that exist are listed: " << r.err;
+}
+
+TEST_F(Cli, RunStoresSetValuesAndRunsTheFrames) {
+  std::string data = (tmp_ / "data").string();
+  Result r = Run({"--data-dir", data, "run", "--headless", "--scene", "Yard", "--frames", "30", "--set", "Activity=2",
+                  "--set", "TimeSave0=noon", "--content", content_});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("30 frames"), std::string::npos) << r.out;
+  EXPECT_EQ(Run({"settings", "get", "Activity", "--data-dir", data}).out, "2\n");
+  EXPECT_EQ(Run({"settings", "get", "TimeSave0", "--data-dir", data}).out, "noon\n");
+}
+
+TEST_F(Cli, SettingsRoundTripInADataFolder) {
+  std::string data = (tmp_ / "data").string();
+  // --data-dir before and after the command's name.
+  ASSERT_EQ(Run({"--data-dir", data, "settings", "set", "Level1", "3"}).status, 0);
+  ASSERT_EQ(Run({"settings", "set", "SliderSound", "0.5", "--data-dir", data}).status, 0);
+  ASSERT_EQ(Run({"settings", "--data-dir", data, "set", "PlayerName", "Dr Who"}).status, 0);
+
+  EXPECT_EQ(Run({"settings", "get", "Level1", "--data-dir", data}).out, "3\n");
+  EXPECT_EQ(Run({"settings", "get", "SliderSound", "--data-dir", data}).out, "0.5\n");
+  EXPECT_EQ(Run({"settings", "get", "PlayerName", "--data-dir", data}).out, "Dr Who\n");
+
+  Result list = Run({"settings", "list", "--data-dir", data});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_NE(list.out.find("Level1 (int) = 3"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("SliderSound (float) = 0.5"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("PlayerName (string) = Dr Who"), std::string::npos) << list.out;
+
+  Result missing = Run({"settings", "get", "NotThere", "--data-dir", data});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_NE(missing.err.find("NotThere"), std::string::npos);
+
+  // Another folder holds nothing of it.
+  EXPECT_EQ(Run({"settings", "get", "Level1", "--data-dir", (tmp_ / "other").string()}).status, 1);
+}
+
+TEST_F(Cli, CheckPassesOnTheGameContentAndListsProblemsOfBrokenContent) {
+  Result good = Run({"check", "--content", OUTBREAK_CONTENT_DIR});
+  EXPECT_EQ(good.status, 0) << good.out << good.err;
+  EXPECT_NE(good.out.find("0 problems"), std::string::npos) << good.out;
+
+  fs::path broken = tmp_ / "broken";
+  WriteFile(broken / "game.json", R"({"first_scene": "Bad"})");
+  WriteFile(broken / "scenes" / "Bad.json", R"({"objects": [
+  {"name": "Keeper", "components": [{"type": "GameManager", "fields": {"noSuchField": 1}}]}
+]})");
+  Result bad = Run({"check", broken.string()});
+  EXPECT_EQ(bad.status, 1) << bad.out << bad.err;
+  EXPECT_NE(bad.out.find("Bad.json"), std::string::npos) << bad.out;
+  EXPECT_NE(bad.out.find("noSuchField"), std::string::npos) << bad.out;
+  EXPECT_NE(bad.out.find("1 problem"), std::string::npos) << bad.out;
+}
+
+// Scenarios that must fail, each with a clear line and no crash.
+TEST_F(Cli, BrokenScenariosFailWithAClearMessage) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"broken_selector",
+       R"({"scene": "Yard", "steps": [{"expect": {"field": {"/Level/NoSuchChild:Transform.position": [0, 0, 0]}}}]})",
+       "'/Level' has no child named 'NoSuchChild'"},
+      {"unknown_type", R"({"scene": "Yard", "steps": [{"expect": {"active": {"NoSuchType": true}}}]})",
+       "no component type 'NoSuchType'"},
+      {"unknown_field", R"({"scene": "Yard", "steps": [{"expect": {"field": {"/Player:Transform.nope": 1}}}]})",
+       "'Transform' has no field 'nope'"},
+      {"click_nothing", R"({"scene": "Yard", "steps": [{"click": "/Player.Nothing"}]})", "click /Player.Nothing: "},
+      {"unknown_verb", R"({"scene": "Yard", "steps": [{"jump": 3}]})", "unknown verb 'jump'"},
+      {"unknown_scene", R"({"scene": "Nowhere", "steps": []})", "There is no scene 'Nowhere'. Scenes: "},
+      {"broken_file", R"({"scene": "Yard", "steps": [)", "broken file: "},
+      {"wrong_value",
+       R"({"scene": "Yard", "steps": [{"expect": {"field": {"/Player:Transform.position": [0, 2, 0]}}}]})",
+       "expected [0, 2, 0], found [0, 1, 0]"},
+  };
+  for (const Case& c : cases) {
+    fs::path file = tmp_ / (std::string(c.name) + ".json");
+    WriteFile(file, c.text);
+    Result r = Run({"scenario", file.string(), "--content", content_});
+    EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out << r.err;
+    EXPECT_NE(r.out.find("FAIL " + file.string()), std::string::npos) << c.name << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << "\n" << r.out;
+    EXPECT_TRUE(EndsWith(r.out, "\n0 passed, 1 failed\n")) << c.name << "\n" << r.out;
+  }
+}
+
+}  // namespace

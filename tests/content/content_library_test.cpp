@@ -1,0 +1,529 @@
+#include "runtime/content/content_library.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/event_list.h"
+#include "engine/registry.h"
+#include "engine/scene.h"
+#include "runtime/core/builtin_types.h"
+#include "runtime/core/log_buffer.h"
+#include "runtime/core/world.h"
+
+namespace {
+
+using engine::Color;
+using engine::EventList;
+using engine::GameObject;
+using engine::Ref;
+using engine::TemplateRef;
+using engine::Transform;
+using engine::Vec2;
+using engine::Vec3;
+using runtime::content::ContentLibrary;
+using runtime::content::Problem;
+
+// Test types: between them every kind of value content can set.
+enum class Mood { Calm, Angry, Furious };
+
+struct Stats {
+  int hp = 100;
+  float armor = 0.5f;
+  std::vector<int> levels;
+  static void Describe(engine::TypeBuilder<Stats>& t) {
+    t.Field("hp", &Stats::hp).Field("armor", &Stats::armor).Field("levels", &Stats::levels);
+  }
+};
+
+class Sound : public engine::Asset {
+ public:
+  float volume = 1.f;
+  TemplateRef effect;
+  std::shared_ptr<Sound> fallback;
+  static void Describe(engine::TypeBuilder<Sound>& t) {
+    t.Field("volume", &Sound::volume).Field("effect", &Sound::effect).Field("fallback", &Sound::fallback);
+  }
+};
+
+class Palette : public engine::Asset {
+ public:
+  Color main;
+  Ref<GameObject> owner;  // assets may not use it
+  static void Describe(engine::TypeBuilder<Palette>& t) { t.Field("main", &Palette::main).Field("owner", &Palette::owner); }
+};
+
+class Light : public engine::Component {
+ public:
+  float intensity = 1.f;
+  int toggles = 0;
+  void Toggle() { ++toggles; }
+  static void Describe(engine::TypeBuilder<Light>& t) { t.Field("intensity", &Light::intensity).Op("Toggle", &Light::Toggle); }
+};
+
+class Door : public engine::Component {
+ public:
+  float openSpeed = 2.f;
+  int opens = 0;
+  bool locked = true;
+  std::string label = "door";
+  Vec2 size;
+  Vec3 offset;
+  engine::Quat tilt;
+  Color tint;
+  Mood mood = Mood::Calm;
+  Ref<GameObject> partner;
+  Ref<Door> twin;
+  Ref<Light> lamp;
+  Ref<Transform> hinge;
+  TemplateRef debris;
+  std::shared_ptr<Sound> sound;
+  EventList onOpen;
+  std::vector<Vec3> waypoints;
+  Stats stats;
+  std::vector<Stats> history;
+  GameObject* followed = nullptr;
+  std::string said;
+
+  void Open() { ++opens; onOpen.Invoke(); }
+  void SetSpeed(float s) { openSpeed = s; }
+  void Say(std::string s) { said = std::move(s); }
+  void Follow(GameObject* o) { followed = o; }
+  void Move(Vec3 v) { offset = v; }
+
+  static void Describe(engine::TypeBuilder<Door>& t) {
+    t.Field("openSpeed", &Door::openSpeed)
+        .Field("opens", &Door::opens)
+        .Field("locked", &Door::locked)
+        .Field("label", &Door::label)
+        .Field("size", &Door::size)
+        .Field("offset", &Door::offset)
+        .Field("tilt", &Door::tilt)
+        .Field("tint", &Door::tint)
+        .Field("mood", &Door::mood)
+        .Field("partner", &Door::partner)
+        .Field("twin", &Door::twin)
+        .Field("lamp", &Door::lamp)
+        .Field("hinge", &Door::hinge)
+        .Field("debris", &Door::debris)
+        .Field("sound", &Door::sound)
+        .Field("onOpen", &Door::onOpen)
+        .Field("waypoints", &Door::waypoints)
+        .Field("stats", &Door::stats)
+        .Field("history", &Door::history)
+        .Op("Open", &Door::Open)
+        .Op("SetSpeed", &Door::SetSpeed)
+        .Op("Say", &Door::Say)
+        .Op("Follow", &Door::Follow)
+        .Op("Move", &Door::Move);
+  }
+};
+
+void RegisterTestTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  runtime::RegisterBuiltinTypes();
+  auto& r = engine::TypeRegistry::Get();
+  r.RegisterEnum<Mood>("Mood", {{"Calm", Mood::Calm}, {"Angry", Mood::Angry}, {"Furious", Mood::Furious}});
+  r.RegisterStruct<Stats>("Stats");
+  r.RegisterAsset<Sound>("Sound");
+  r.RegisterAsset<Palette>("Palette");
+  r.RegisterComponent<Light>("Light");
+  r.RegisterComponent<Door>("Door");
+}
+
+const char* kCrate = R"({"name": "Crate", "children": [
+  {"name": "Lid", "components": [{"type": "Light"}]},
+  {"name": "Body", "components": [{"type": "Door", "fields": {
+    "partner": "Crate/Lid", "lamp": "Crate/Lid",
+    "onOpen": [{"target": "Crate/Lid:Light", "op": "Toggle"}]}}]}
+]})";
+
+class ContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterTestTypes();
+    runtime::log::SetEcho(false);
+    runtime::log::Clear();
+    world.MakeCurrent();
+    world.SetSceneSource(&lib);
+    lib.AddTemplateText("Crate", kCrate);
+    lib.AddAssetText("Click", R"({"type": "Sound", "fields": {"volume": 0.25, "effect": "Crate", "fallback": "Hum"}})");
+    lib.AddAssetText("Hum", R"({"type": "Sound"})");
+    lib.AddAssetText("Colors", R"({"type": "Palette", "fields": {"main": [0, 0.5, 1]}})");
+  }
+
+  bool Load(const std::string& text) {
+    lib.AddSceneText("Test", text, "test.json");
+    return world.LoadSceneNow("Test");
+  }
+
+  template <class T>
+  T* Get(const std::string& path) {
+    GameObject* o = GameObject::Find(path);
+    return o ? o->GetComponent<T>() : nullptr;
+  }
+
+  runtime::World world;
+  ContentLibrary lib;
+};
+
+TEST_F(ContentTest, GoodSceneSetsEveryKindOfValueAndResolvesReferences) {
+  // Door1 refers forward to its later sibling and to a later root.
+  ASSERT_TRUE(Load(R"({"objects": [
+    {"name": "Level", "tag": "Env", "layer": 3, "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+     "children": [
+      {"name": "Door1", "components": [{"type": "Door", "fields": {
+        "openSpeed": 3.5, "opens": 4, "locked": false, "label": "front", "size": [1, 2], "offset": [1, 2, 3],
+        "tilt": [0, 90, 0], "tint": "#ff000080", "mood": "Angry",
+        "partner": "Level/Door2", "twin": "/Level/Door2:Door", "lamp": "Lamp", "hinge": "Level/Door2",
+        "debris": "Crate", "sound": "Click", "waypoints": [[0, 0, 0], [1, 1, 1]],
+        "stats": {"hp": 5, "levels": [1, 2]}, "history": [{"hp": 1}, {"armor": 2}],
+        "onOpen": [{"target": "Lamp", "op": "Toggle"},
+                   {"target": "Level/Door2:Door", "op": "SetSpeed", "arg": 7},
+                   {"target": "Level/Door2", "op": "Say", "arg": "hello"},
+                   {"target": "Level/Door2", "op": "Follow", "arg": "/Lamp"},
+                   {"target": "Level/Door2", "op": "Move", "arg": [4, 5, 6]},
+                   {"target": "Lamp", "op": "SetActive", "arg": false}]}}]},
+      {"name": "Door2", "active": true, "components": [{"type": "Door", "enabled": false, "fields": {"tint": [0, 1, 0]}}]}
+    ]},
+    {"name": "Lamp", "components": [{"type": "Light", "fields": {"intensity": 2}}]}
+  ]})")) << (lib.lastProblems().empty() ? "" : lib.lastProblems()[0].ToString());
+
+  GameObject* level = GameObject::Find("Level");
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->tag(), "Env");
+  EXPECT_EQ(level->layer(), 3);
+  EXPECT_EQ(level->transform().localPosition(), Vec3(1, 2, 3));
+  EXPECT_EQ(level->transform().localScale(), Vec3(2, 2, 2));
+  EXPECT_NEAR(level->transform().localEulerAngles().y, 90, 1e-3);
+
+  Door* d1 = Get<Door>("Level/Door1");
+  Door* d2 = Get<Door>("Level/Door2");
+  Light* lamp = Get<Light>("Lamp");
+  ASSERT_TRUE(d1 && d2 && lamp);
+  EXPECT_FLOAT_EQ(d1->openSpeed, 3.5f);
+  EXPECT_EQ(d1->opens, 4);
+  EXPECT_FALSE(d1->locked);
+  EXPECT_EQ(d1->label, "front");
+  EXPECT_EQ(d1->size, Vec2(1, 2));
+  EXPECT_EQ(d1->offset, Vec3(1, 2, 3));
+  EXPECT_NEAR(d1->tilt.eulerAngles().y, 90, 1e-3);
+  EXPECT_EQ(d1->tint, (Color{1, 0, 0, 128 / 255.f}));
+  EXPECT_EQ(d2->tint, (Color{0, 1, 0, 1}));
+  EXPECT_EQ(d1->mood, Mood::Angry);
+  EXPECT_EQ(d1->partner.get(), &d2->gameObject());
+  EXPECT_EQ(d1->twin.get(), d2);
+  EXPECT_EQ(d1->lamp.get(), lamp);
+  EXPECT_EQ(d1->hinge.get(), &d2->transform());
+  EXPECT_EQ(d1->debris.name, "Crate");
+  ASSERT_NE(d1->sound, nullptr);
+  EXPECT_EQ(d1->sound->assetName(), "Click");
+  EXPECT_FLOAT_EQ(d1->sound->volume, 0.25f);
+  ASSERT_EQ(d1->waypoints.size(), 2u);
+  EXPECT_EQ(d1->waypoints[1], Vec3(1, 1, 1));
+  EXPECT_EQ(d1->stats.hp, 5);
+  EXPECT_FLOAT_EQ(d1->stats.armor, 0.5f);  // not given: the member's default
+  EXPECT_EQ(d1->stats.levels, (std::vector<int>{1, 2}));
+  ASSERT_EQ(d1->history.size(), 2u);
+  EXPECT_EQ(d1->history[0].hp, 1);
+  EXPECT_FLOAT_EQ(d1->history[1].armor, 2.f);
+  EXPECT_EQ(d1->history[1].hp, 100);
+  EXPECT_FLOAT_EQ(lamp->intensity, 2.f);
+  // Fields not given keep their defaults; "enabled": false holds the component back.
+  EXPECT_FLOAT_EQ(d2->openSpeed, 2.f);
+  EXPECT_EQ(d2->label, "door");
+  EXPECT_FALSE(d2->enabledSelf());
+  EXPECT_TRUE(d1->isActiveAndEnabled());
+
+  d1->Open();
+  EXPECT_EQ(lamp->toggles, 1);
+  EXPECT_FLOAT_EQ(d2->openSpeed, 7.f);  // an integer argument for a float operation
+  EXPECT_EQ(d2->said, "hello");
+  EXPECT_EQ(d2->followed, &lamp->gameObject());
+  EXPECT_EQ(d2->offset, Vec3(4, 5, 6));
+  EXPECT_FALSE(lamp->gameObject().activeSelf());
+  EXPECT_TRUE(lib.lastProblems().empty());
+}
+
+std::string Describe(const std::vector<Problem>& problems) {
+  std::string out;
+  for (const Problem& p : problems) out += p.ToString() + "\n";
+  return out.empty() ? "no problems" : out;
+}
+
+struct BrokenCase {
+  const char* what;
+  std::string scene;
+  const char* message;  // a fragment of the message
+  int line;
+  const char* objectPath;
+  const char* field;
+};
+
+// Every case is one problem in an otherwise good scene.
+const std::vector<BrokenCase> kBroken = {
+    {"broken JSON", "{\"objects\": [\n  {\"name\": \"A\",}\n]}", "broken JSON: parse error", 2, "", ""},
+    {"empty file", "", "broken JSON", 1, "", ""},
+    {"not a scene", "[1, 2]", "expected a scene", 1, "", ""},
+    {"unknown type", "{\"objects\": [\n {\"name\": \"A\", \"components\": [\n  {\"type\": \"Dor\"}]}]}",
+     "unknown type 'Dor' (did you mean 'Door'?)", 3, "/A", ""},
+    {"unknown field", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Door\", \"fields\": {\n \"openSpeeed\": 1}}]}]}",
+     "unknown field 'openSpeeed' of Door (did you mean 'openSpeed'?)", 2, "/A", "Door.openSpeeed"},
+    {"unknown operation", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Door", "fields": {"onOpen": [
+       {"target": "Lamp", "op": "Toggle"},
+       {"target": "A/B:Door", "op": "Opn"}]}}]}]}, {"name": "Lamp", "components": [{"type": "Light"}]}]})",
+     "'A/B' has no operation 'Opn' for Door (did you mean 'Open'?)", 3, "/A/B", "Door.onOpen[1].op"},
+    {"operation on no component",
+     "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Door\", \"fields\": {\"onOpen\": [\n"
+     "{\"target\": \"A\", \"op\": \"Fly\"}]}}]}]}",
+     "'A' has no operation 'Fly' on any of its components", 2, "/A", "Door.onOpen[0].op"},
+    {"missing object", R"({"objects": [{"name": "Level", "children": [{"name": "Door1"}]},
+       {"name": "B", "components": [{"type": "Door", "fields": {"partner": "Level/Dor1"}}]}]})",
+     "there is no object 'Level/Dor1' ('/Level' has no child 'Dor1')", 2, "/B", "Door.partner"},
+    {"wrong value type", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Door\", \"fields\": {\n\n\"openSpeed\": \"fast\"}}]}]}",
+     "expected a number, found a string", 3, "/A", "Door.openSpeed"},
+    // The number ends at a newline: the parser's look-ahead must not move the line on.
+    {"fraction for an integer", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Door\", \"fields\": {\"opens\": 2.5\n}}]}]}",
+     "expected an integer, found 2.5", 1, "/A", "Door.opens"},
+    {"integer out of range", R"({"objects": [{"name": "A", "components": [{"type": "Door", "fields": {"opens": 3000000000}}]}]})",
+     "too large for an integer", 1, "/A", "Door.opens"},
+    {"wrong component type", R"({"objects": [{"name": "A", "components": [{"type": "Door", "fields": {
+       "twin": "Lamp:Light"}}]}, {"name": "Lamp", "components": [{"type": "Light"}]}]})",
+     "'Lamp:Light' is a Light, not a Door", 2, "/A", "Door.twin"},
+    {"no component of the referenced type", R"({"objects": [{"name": "A", "components": [{"type": "Door", "fields": {
+       "lamp": "A"}}]}]})",
+     "'A' has no Light component", 2, "/A", "Door.lamp"},
+    {"unknown enum name", R"({"objects": [{"name": "A", "components": [{"type": "Door", "fields": {"mood": "Sleepy"}}]}]})",
+     "unknown Mood value 'Sleepy' (it is one of Calm, Angry, Furious)", 1, "/A", "Door.mood"},
+    {"unknown template", "{\"objects\": [\n{\"template\": \"Crat\"}]}", "unknown template 'Crat' (did you mean 'Crate'?)", 2,
+     "/Crat", "template"},
+    {"unknown template reference", R"({"objects": [{"name": "A", "components": [{"type": "Door", "fields": {"debris": "Box"}}]}]})",
+     "unknown template 'Box'", 1, "/A", "Door.debris"},
+    {"unknown asset", R"({"objects": [{"name": "A", "components": [{"type": "Door", "fields": {"sound": "Clik"}}]}]})",
+     "unknown asset 'Clik' (did you mean 'Click'?)", 1, "/A", "Door.sound"},
+    {"asset of the wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Door", "fields": {"sound": "Colors"}}]}]})",
+     "asset 'Colors' is a Palette, not a Sound", 1, "/A", "Door.sound"},
+    {"ambiguous path", "{\"objects\": [{\"name\": \"L\", \"children\": [\n{\"name\": \"D\"},\n{\"name\": \"D\"}]},\n"
+                       "{\"name\": \"B\", \"components\": [{\"type\": \"Door\", \"fields\": {\"partner\": \"L/D\"}}]}]}",
+     "the path 'L/D' is ambiguous: 2 objects named 'D' under '/L' (lines 2, 3)", 4, "/B", "Door.partner"},
+    {"Transform as a component", R"({"objects": [{"name": "A", "components": [{"type": "Transform"}]}]})",
+     "every object has a Transform already", 1, "/A", "Transform"},
+    {"unknown object key", "{\"objects\": [{\"name\": \"A\",\n \"postion\": [0, 0, 0]}]}",
+     "unknown key 'postion' (did you mean 'position'?)", 2, "/A", ""},
+    {"missing name", "{\"objects\": [{\"name\": \"A\", \"children\": [{\"name\": \"B\"},\n{\"tag\": \"X\"}]}]}", "an object needs a \"name\"", 2,
+     "/A/[1]", ""},
+    {"name with a slash", R"({"objects": [{"name": "A/B"}]})", "contains '/' or ':'", 1, "/[0]", "name"},
+    {"layer out of range", R"({"objects": [{"name": "A", "layer": 32}]})", "layer 32 is outside 0..31", 1, "/A", "layer"},
+    {"short vector", R"({"objects": [{"name": "A", "scale": [1, 1]}]})", "expected [x, y, z], found a list of 2", 1, "/A",
+     "scale"},
+    {"colour out of range", R"({"objects": [{"name": "A", "components": [{"type": "Door", "fields": {"tint": [2, 0, 0]}}]}]})",
+     "colour components go from 0 to 1", 1, "/A", "Door.tint"},
+    {"argument of the wrong kind",
+     R"({"objects": [{"name": "A", "components": [{"type": "Door", "fields": {"onOpen": [{"target": "A", "op": "SetActive", "arg": "no"}]}}]}]})",
+     "operation 'SetActive' takes a bool, found a string", 1, "/A", "Door.onOpen[0].arg"},
+    {"missing argument",
+     R"({"objects": [{"name": "A", "components": [{"type": "Door", "fields": {"onOpen": [{"target": "A:Door", "op": "SetSpeed"}]}}]}]})",
+     "operation 'SetSpeed' takes a float argument", 1, "/A", "Door.onOpen[0].arg"},
+    {"object path for a component", R"({"objects": [{"name": "A", "components": [{"type": "Door", "fields": {"partner": "A:Door"}}]}]})",
+     "expected an object path, found the component path 'A:Door'", 1, "/A", "Door.partner"},
+    {"duplicate key", "{\"objects\": [{\"name\": \"A\",\n\"name\": \"B\"}]}", "the key 'name' appears twice", 2, "", ""},
+    {"unknown key of a placed template", R"({"objects": [{"template": "Crate", "components": []}]})",
+     "unknown key 'components' for a copy of a template", 1, "/Crate", ""},
+    {"too deep", "{\"objects\": " + std::string(300, '[') + std::string(300, ']') + "}", "nested deeper than 256 levels", 1,
+     "", ""},
+};
+
+TEST_F(ContentTest, BrokenScenesAreRefusedWithFileLinePathAndField) {
+  ASSERT_TRUE(Load(R"({"objects": [{"name": "Old"}]})"));
+  for (const BrokenCase& c : kBroken) {
+    SCOPED_TRACE(c.what);
+    runtime::log::Clear();
+    EXPECT_FALSE(Load(c.scene));
+    const auto& problems = lib.lastProblems();
+    ASSERT_EQ(problems.size(), 1u) << Describe(problems);
+    const Problem& p = problems[0];
+    EXPECT_NE(p.message.find(c.message), std::string::npos) << p.ToString();
+    EXPECT_EQ(p.file, "test.json");
+    EXPECT_EQ(p.line, c.line) << p.ToString();
+    EXPECT_EQ(p.objectPath, c.objectPath);
+    EXPECT_EQ(p.field, c.field);
+    EXPECT_TRUE(runtime::log::Contains("ERROR: " + p.ToString()));
+    // The running scene is left as it was.
+    EXPECT_EQ(world.sceneName(), "Test");
+    EXPECT_NE(GameObject::Find("Old"), nullptr);
+    EXPECT_EQ(world.roots().size(), 1u);
+  }
+}
+
+TEST_F(ContentTest, EveryProblemOfAFileIsReportedAtOnce) {
+  EXPECT_FALSE(Load(R"({"objects": [
+    {"name": "A", "components": [{"type": "Dor"}, {"type": "Door", "fields": {"openSpeed": true, "bogus": 1}}]},
+    {"name": "B", "components": [{"type": "Door", "fields": {"partner": "Nowhere",
+      "onOpen": [{"target": "A", "op": "Opn"}, {"target": "B", "op": "Open", "extra": 1}]}}]},
+    {"name": "C", "layer": -1, "children": [{"name": "D", "active": 1}]}
+  ]})"));
+  std::vector<std::pair<int, std::string>> got;
+  for (const Problem& p : lib.lastProblems()) got.emplace_back(p.line, p.objectPath + " " + p.field);
+  std::vector<std::pair<int, std::string>> want = {{2, "/A "},
+                                                   {2, "/A Door.openSpeed"},
+                                                   {2, "/A Door.bogus"},
+                                                   {5, "/C layer"},
+                                                   {5, "/C/D active"},
+                                                   {3, "/B Door.partner"},
+                                                   {4, "/B Door.onOpen[1]"},
+                                                   {4, "/B Door.onOpen[0].op"}};
+  std::sort(got.begin(), got.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
+  for (const Problem& p : lib.lastProblems()) EXPECT_TRUE(runtime::log::Contains(p.ToString()));
+  EXPECT_TRUE(world.roots().empty());
+}
+
+TEST_F(ContentTest, PlacedTemplatesAreCopiesWithTheirOwnReferences) {
+  ASSERT_TRUE(Load(R"({"objects": [
+    {"name": "Props", "children": [
+      {"template": "Crate", "position": [1, 0, 0]},
+      {"template": "Crate", "name": "Crate2", "position": [2, 0, 0], "rotation": [0, 45, 0], "tag": "Loot", "active": false}]},
+    {"name": "User", "components": [{"type": "Door", "fields": {"lamp": "Props/Crate2/Lid", "debris": "Crate"}}]}
+  ]})")) << lib.lastProblems().size();
+  GameObject* crate = GameObject::Find("Props/Crate");
+  ASSERT_NE(crate, nullptr);
+  EXPECT_EQ(crate->transform().localPosition(), Vec3(1, 0, 0));
+  EXPECT_EQ(crate->transform().childCount(), 2);
+  Door* body = crate->transform().Find("Body")->gameObject().GetComponent<Door>();
+  Light* lid = crate->transform().Find("Lid")->gameObject().GetComponent<Light>();
+  EXPECT_EQ(body->lamp.get(), lid);  // the copy's reference points into the copy
+  body->Open();
+  EXPECT_EQ(lid->toggles, 1);
+
+  // The inactive copy cannot be found by name at run time, but content reaches it by path.
+  EXPECT_EQ(GameObject::Find("Props/Crate2"), nullptr);
+  GameObject* crate2 = &world.roots()[0]->GetChild(1)->gameObject();
+  EXPECT_EQ(crate2->name(), "Crate2");
+  EXPECT_EQ(crate2->tag(), "Loot");
+  EXPECT_FALSE(crate2->activeSelf());
+  EXPECT_NEAR(crate2->transform().localEulerAngles().y, 45, 1e-3);
+  Door* user = Get<Door>("User");
+  EXPECT_EQ(user->lamp.get(), crate2->transform().Find("Lid")->gameObject().GetComponent<Light>());
+
+  // Run-time copies of the same template are named "(Clone)".
+  GameObject* spawned = engine::Instantiate(user->debris);
+  ASSERT_NE(spawned, nullptr);
+  EXPECT_EQ(spawned->name(), "Crate(Clone)");
+}
+
+TEST_F(ContentTest, BrokenAndSelfContainingTemplatesFailTheScene) {
+  lib.AddTemplateText("Loop", R"({"children": [{"template": "Loop"}]})");
+  lib.AddTemplateText("Bad", "{\"components\": [\n{\"type\": \"Door\", \"fields\": {\"opens\": \"x\"}}]}");
+  EXPECT_FALSE(Load("{\"objects\": [{\"template\": \"Loop\"},\n{\"template\": \"Bad\"}, {\"template\": \"Bad\", \"name\": \"B2\"}]}"));
+  std::vector<std::string> got;
+  for (const Problem& p : lib.lastProblems()) got.push_back(p.ToString());
+  ASSERT_EQ(got.size(), 6u) << ::testing::PrintToString(got);
+  EXPECT_NE(got[0].find("templates/Loop.json: template 'Loop' contains a copy of itself (Loop -> Loop)"), std::string::npos);
+  EXPECT_NE(got[1].find("templates/Loop.json:1: /Loop/Loop: template: template 'Loop' has problems"), std::string::npos);
+  EXPECT_NE(got[2].find("test.json:1: /Loop: template: template 'Loop' has problems"), std::string::npos);
+  EXPECT_NE(got[3].find("templates/Bad.json:2: /Bad: Door.opens: expected an integer, found a string"), std::string::npos);
+  EXPECT_NE(got[4].find("test.json:2: /Bad: template"), std::string::npos);
+  // The second copy of a broken template is not built again: only the placement is reported.
+  EXPECT_NE(got[5].find("test.json:2: /B2: template"), std::string::npos);
+  EXPECT_TRUE(world.roots().empty());
+}
+
+TEST_F(ContentTest, AssetsLoadOnceAndCannotReferToSceneObjects) {
+  auto click = lib.FindAsset("Click");
+  ASSERT_NE(click, nullptr);
+  EXPECT_EQ(click, lib.FindAsset("Click"));
+  EXPECT_EQ(click, engine::LoadAsset("Click"));
+  auto sound = std::dynamic_pointer_cast<Sound>(click);
+  EXPECT_EQ(sound->effect.name, "Crate");
+  EXPECT_EQ(sound->fallback, lib.FindAsset("Hum"));
+
+  lib.AddAssetText("Owned", R"({"type": "Palette", "fields": {"owner": "Level/Door1"}})");
+  lib.AddAssetText("Ping", R"({"type": "Sound", "fields": {"fallback": "Pong"}})");
+  lib.AddAssetText("Pong", R"({"type": "Sound", "fields": {"fallback": "Ping"}})");
+  lib.AddAssetText("Odd", R"({"type": "Door"})");
+  EXPECT_EQ(lib.FindAsset("Owned"), nullptr);
+  EXPECT_TRUE(runtime::log::Contains("assets/Owned.json:1: Palette.owner: an asset cannot refer to objects of a scene"));
+  EXPECT_EQ(lib.FindAsset("Ping"), nullptr);
+  EXPECT_TRUE(runtime::log::Contains("asset 'Ping' refers back to itself"));
+  EXPECT_EQ(lib.FindAsset("Odd"), nullptr);
+  EXPECT_TRUE(runtime::log::Contains("'Door' is not an asset type"));
+  EXPECT_EQ(lib.FindAsset("Nothing"), nullptr);
+}
+
+TEST_F(ContentTest, CheckAllReportsEveryFileAndLeavesTheWorldAlone) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(::testing::TempDir()) / "outbreak_content_check";
+  fs::remove_all(dir);
+  for (const char* sub : {"scenes", "templates", "assets"}) fs::create_directories(dir / sub);
+  auto write = [&](const fs::path& p, const std::string& text) { std::ofstream(dir / p) << text; };
+  write("game.json", R"({"first_scene": "Menu"})");
+  write("scenes/Good.json", R"({"objects": [{"template": "Crate"}, {"name": "S", "components": [{"type": "Door", "fields": {"sound": "Click"}}]}]})");
+  write("scenes/Bad.json", "{\"objects\": [\n{\"name\": \"X\", \"components\": [{\"type\": \"Door\", \"fields\": {\"sound\": \"Broken\"}}]}]}");
+  write("templates/Crate.json", kCrate);
+  write("templates/Wreck.json", "{\"name\": \"Wreck\",\n \"scale\": 1}");
+  write("assets/Click.json", R"({"type": "Sound", "fields": {"volume": 0.5}})");
+  write("assets/Broken.json", "{\"type\": \"Sound\",\n\"fields\": {\"volum\": 1}}");
+  write("assets/notes.txt", "not content");
+
+  lib.AddSceneText("Here", R"({"objects": [{"name": "Here"}]})");
+  ASSERT_TRUE(world.LoadSceneNow("Here"));
+
+  ContentLibrary content;
+  std::vector<Problem> openProblems;
+  ASSERT_TRUE(content.Open(dir, &openProblems));
+  EXPECT_TRUE(openProblems.empty());
+  EXPECT_EQ(content.firstScene(), "Menu");
+  EXPECT_EQ(content.SceneNames(), (std::vector<std::string>{"Bad", "Good"}));
+  EXPECT_EQ(content.AssetNames(), (std::vector<std::string>{"Broken", "Click"}));
+
+  std::vector<std::string> got;
+  for (const Problem& p : content.CheckAll()) got.push_back(p.ToString());
+  const std::string d = dir.string();
+  std::vector<std::string> want = {
+      d + "/game.json: first_scene: there is no scene 'Menu'",
+      d + "/assets/Broken.json:2: Sound.volum: unknown field 'volum' of Sound (did you mean 'volume'?)",
+      d + "/templates/Wreck.json:2: /Wreck: scale: expected [x, y, z], found a number",
+      d + "/scenes/Bad.json:2: /X: Door.sound: asset 'Broken' has problems (reported for its file)",
+  };
+  EXPECT_EQ(got, want);
+
+  // The scratch world was never current and never ran anything.
+  EXPECT_EQ(runtime::World::Current(), &world);
+  EXPECT_EQ(world.sceneName(), "Here");
+  EXPECT_NE(GameObject::Find("Here"), nullptr);
+  EXPECT_EQ(world.roots().size(), 1u);
+
+  std::vector<Problem> missing;
+  EXPECT_FALSE(content.Open(dir / "nope", &missing));
+  ASSERT_EQ(missing.size(), 1u);
+  write("game.json", "{\"first_scene\": 3}");
+  missing.clear();
+  EXPECT_FALSE(content.Open(dir, &missing));
+  ASSERT_EQ(missing.size(), 1u);
+  EXPECT_EQ(missing[0].field, "first_scene");
+  fs::remove_all(dir);
+}
+
+TEST_F(ContentTest, TheDocumentedExampleLoads) {
+  ContentLibrary content;
+  ASSERT_TRUE(content.Open(OUTBREAK_CONTENT_DIR));
+  world.SetSceneSource(&content);
+  ASSERT_TRUE(world.LoadSceneNow("Example"));
+  EXPECT_TRUE(content.lastProblems().empty());
+  EXPECT_GT(world.objectCount(), 3u);
+}
+
+TEST(ProblemTest, ToStringLeavesOutWhatIsUnknown) {
+  EXPECT_EQ((Problem{"content/scenes/GP.json", 12, "/Level/Doors/Door1", "DoorLocked.openSpeed", "expected a number, found a string"})
+                .ToString(),
+            "content/scenes/GP.json:12: /Level/Doors/Door1: DoorLocked.openSpeed: expected a number, found a string");
+  EXPECT_EQ((Problem{"game.json", 0, "", "", "game.json is missing"}).ToString(), "game.json: game.json is missing");
+}
+
+}  // namespace
