@@ -205,9 +205,9 @@ void World::AwakeAndEnable(Component& c) {
   if (c.enabled_ && !c.live_ && !c.destroyed() && o.activeInHierarchy()) {
     c.live_ = true;
     c.OnEnable();
-    if (!c.started_ && std::find(pendingStart_.begin(), pendingStart_.end(), &c) == pendingStart_.end()) {
-      pendingStart_.push_back(&c);
-    }
+    // A repeat in the queue is harmless (RunPendingStarts skips what has started); searching the
+    // whole queue made activating a large scene quadratic.
+    if (!c.started_ && (pendingStart_.empty() || pendingStart_.back() != &c)) pendingStart_.push_back(&c);
   }
 }
 
