@@ -954,21 +954,21 @@ bool DoCall(Runner& r, const json& v, const json& step) {
     r.Fail("'call' takes \"Type.Operation\" or \"/Path:Type.Operation\", not " + Show(v));
     return false;
   }
-  const std::string spec = v.get<std::string>();
-  size_t dot = spec.rfind('.');
-  if (dot == std::string::npos || dot == 0 || dot + 1 == spec.size() || spec.find(':', dot) != std::string::npos) {
-    r.Fail("call '" + spec + "': write \"Type.Operation\" or \"/Path:Type.Operation\"");
+  const std::string named = v.get<std::string>();
+  size_t dot = named.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == named.size() || named.find(':', dot) != std::string::npos) {
+    r.Fail("call '" + named + "': write \"Type.Operation\" or \"/Path:Type.Operation\"");
     return false;
   }
-  const std::string selector = spec.substr(0, dot), operation = spec.substr(dot + 1);
+  const std::string selector = named.substr(0, dot), operation = named.substr(dot + 1);
   Selection s = Select(r.world(), selector);
   if (!s.found) {
-    r.Fail("call " + spec + ": " + s.error);
+    r.Fail("call " + named + ": " + s.error);
     return false;
   }
   Target t = FollowReference(s.target);
   if (t.kind != Target::Kind::Component && t.kind != Target::Kind::Object) {
-    r.Fail("call " + spec + ": '" + selector + "' names neither an object nor a component");
+    r.Fail("call " + named + ": '" + selector + "' names neither an object nor a component");
     return false;
   }
   engine::Value arg;
@@ -978,13 +978,13 @@ bool DoCall(Runner& r, const json& v, const json& step) {
       Selection target = Select(r.world(), a.get<std::string>());
       Target o = target.found ? FollowReference(target.target) : Target{};
       if (o.kind != Target::Kind::Object && o.kind != Target::Kind::Component) {
-        r.Fail("call " + spec + ": the argument '" + a.get<std::string>() + "' names no object" +
+        r.Fail("call " + named + ": the argument '" + a.get<std::string>() + "' names no object" +
                (target.found ? "" : ": " + target.error));
         return false;
       }
       arg = engine::Ref<GameObject>(o.object);
     } else if (!JsonToValue(a, &arg)) {
-      r.Fail("call " + spec + ": an argument is a bool, a number, a string or [x, y, z], not " + TypeWord(a));
+      r.Fail("call " + named + ": an argument is a bool, a number, a string or [x, y, z], not " + TypeWord(a));
       return false;
     }
   }
@@ -992,7 +992,7 @@ bool DoCall(Runner& r, const json& v, const json& step) {
   bool ran = t.kind == Target::Kind::Component ? engine::CallOperation(*t.component, operation, arg)
                                                : engine::CallOperation(*t.object, "", operation, arg);
   if (!ran) {
-    r.Fail("call " + spec + ": " + LastProblemSince(mark));
+    r.Fail("call " + named + ": " + LastProblemSince(mark));
     return false;
   }
   return true;
@@ -1003,11 +1003,11 @@ struct ClickTarget {
   std::string path, type, operation;
 };
 
-bool ParseClick(const std::string& spec, ClickTarget* out) {
-  size_t dot = spec.rfind('.');
-  if (dot == std::string::npos || dot == 0 || dot + 1 == spec.size()) return false;
-  out->operation = spec.substr(dot + 1);
-  std::string left = spec.substr(0, dot);
+bool ParseClick(const std::string& named, ClickTarget* out) {
+  size_t dot = named.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == named.size()) return false;
+  out->operation = named.substr(dot + 1);
+  std::string left = named.substr(0, dot);
   if (left[0] == '/') {
     size_t colon = left.find(':');
     out->path = left.substr(0, colon);
@@ -1040,13 +1040,13 @@ bool DoClick(Runner& r, const json& v, const json&) {
     r.Fail("'click' takes \"Type.Operation\" or \"/Path:Type.Operation\", not " + Show(v));
     return false;
   }
-  const std::string spec = v.get<std::string>();
+  const std::string named = v.get<std::string>();
   const TypeInfo* button = TypeRegistry::Get().Find("Button");
   const engine::FieldInfo* interactable = button ? button->FindField("interactable") : nullptr;
   const engine::FieldInfo* onClick = button ? button->FindField("onClick") : nullptr;
   if (!button || button->kind != TypeInfo::Kind::Component || !interactable ||
       interactable->desc->kind != ValueKind::Bool || !onClick || onClick->desc->kind != ValueKind::EventList) {
-    r.Fail("click " + spec +
+    r.Fail("click " + named +
            ": clicking needs a component type 'Button' with a bool field 'interactable' and an event list "
            "'onClick', and none is registered");
     return false;
@@ -1075,7 +1075,7 @@ bool DoClick(Runner& r, const json& v, const json&) {
     return true;
   });
   if (!pressed) {
-    r.Fail("click " + spec + ": no interactable button calls it" + (refused.empty() ? "" : " (" + refused + ")"));
+    r.Fail("click " + named + ": no interactable button calls it" + (refused.empty() ? "" : " (" + refused + ")"));
     return false;
   }
   pressed->Invoke();
