@@ -1,10 +1,21 @@
 #include "frame/frame_types.h"
 
 #include "engine/registry.h"
+#include "frame/activity.h"
 #include "frame/game_manager.h"
+#include "frame/ui_manager.h"
+#include "frame/zombie_manager.h"
 
 namespace frame {
 
-void RegisterTypes() { engine::TypeRegistry::Get().RegisterComponent<GameManager>("GameManager"); }
+void RegisterTypes() {
+  auto& registry = engine::TypeRegistry::Get();
+  registry.RegisterComponent<GameManager>("GameManager");
+  registry.RegisterComponent<ZombieManager>("ZombieManager");
+  registry.RegisterComponent<Strings>("Strings");
+  registry.RegisterComponent<UIManager>("UIManager");
+  registry.RegisterComponent<Activity>("Activity");
+  registry.RegisterComponent<ActivityManager>("ActivityManager");
+}
 
 }  // namespace frame

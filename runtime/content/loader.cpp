@@ -1304,7 +1304,8 @@ bool LoadGame(Library& lib, const std::string& file, const std::string& text, st
     f.Report(&root, "", "", Expected("{\"first_scene\": \"NAME\"}", root));
     return false;
   }
-  f.CheckKeys(root, {"first_scene"}, "", "", "");
+  // "config" holds the game's settings (advert ids, store addresses), read by the platform layer.
+  f.CheckKeys(root, {"first_scene", "config"}, "", "", "");
   const json* first = Member(root, "first_scene");
   if (!first) {
     f.Report(&root, "", "", "game.json needs \"first_scene\"");

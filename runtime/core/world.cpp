@@ -773,6 +773,7 @@ void World::Step(double unscaledDelta) {
   t.unscaledTime += unscaledDelta;
   input::BeginFrame();
   AdvanceAsyncLoad();
+  for (size_t i = 0, n = frameHooks_.size(); i < n; ++i) frameHooks_[i]();
 
   RunPendingStarts();
 

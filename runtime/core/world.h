@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -107,6 +108,10 @@ class World {
 
   // Extra work inside each fixed step, after the components' FixedUpdate (physics, later).
   void AddFixedStepHook(std::function<void()> hook) { fixedHooks_.push_back(std::move(hook)); }
+  // Extra work at the start of each frame, before the fixed steps and Update: services that
+  // deliver their results on the main thread (the advert services). A hook added during a
+  // frame first runs in the next one.
+  void AddFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
 
  private:
   struct RoutineRec;
@@ -161,6 +166,7 @@ class World {
   std::string pendingAsyncScene_;
 
   std::vector<std::function<void()>> fixedHooks_;
+  std::deque<std::function<void()>> frameHooks_;  // a deque: adding one keeps the others in place
   TimeState time_;
 };
 

@@ -24,9 +24,12 @@
 #include "engine/event_list.h"
 #include "engine/log.h"
 #include "engine/registry.h"
+#include "engine/ui.h"
 #include "runtime/core/input_state.h"
 #include "runtime/core/log_buffer.h"
 #include "runtime/scenario/selector.h"
+#include "runtime/scenario/scenario_ads.h"
+#include "runtime/scenario/scenario_ui.h"
 #include "runtime/scenario/session.h"
 
 namespace runtime::scenario {
@@ -429,7 +432,7 @@ class Runner {
   int step_ = 0;
 };
 
-const char* const kTopLevelKeys[] = {"scene", "settings", "seed", "frame_time", "steps", "description"};
+const char* const kTopLevelKeys[] = {"scene", "settings", "ads", "seed", "frame_time", "steps", "description"};
 
 Outcome Runner::Run(const std::string& text) {
   json doc;
@@ -451,7 +454,7 @@ Outcome Runner::Run(const std::string& text) {
     bool known = false;
     for (const char* key : kTopLevelKeys) known = known || k == key;
     if (!known) {
-      FileFail("unknown key '" + k + "' (known: scene, settings, seed, frame_time, steps, description)");
+      FileFail("unknown key '" + k + "' (known: scene, settings, ads, seed, frame_time, steps, description)");
       return outcome_;
     }
   }
@@ -518,6 +521,14 @@ Outcome Runner::Run(const std::string& text) {
     FileFail("no 'scene' given, and the content names no first scene");
     session_.reset();
     return outcome_;
+  }
+  // The advert services behave as the file says from the first frame on.
+  if (doc.contains("ads")) {
+    if (std::string problem = ConfigureAds(doc["ads"].dump()); !problem.empty()) {
+      FileFail("ads: " + problem);
+      session_.reset();
+      return outcome_;
+    }
   }
   // "log" and "no_log" look at what was written from here on.
   log::Clear();
@@ -837,6 +848,10 @@ void CheckLogLines(const char* kind, bool wanted, const json& v, std::vector<Che
 void CheckLog(CheckContext&, const json& v, std::vector<Check>& out) { CheckLogLines("log", true, v, out); }
 void CheckNoLog(CheckContext&, const json& v, std::vector<Check>& out) { CheckLogLines("no_log", false, v, out); }
 
+void CheckAdsCounts(CheckContext&, const json& v, std::vector<Check>& out) {
+  for (const AdsCheck& a : CheckAds(v.dump())) out.push_back({a.label, a.ok, a.broken, a.expected, a.found});
+}
+
 const std::vector<ExpectKind>& ExpectKinds() {
   static const std::vector<ExpectKind> kinds = {
       {"scene", CheckScene},     {"time_scale", CheckTimeScale},
@@ -844,7 +859,7 @@ const std::vector<ExpectKind>& ExpectKinds() {
       {"text", CheckText},       {"match", CheckMatch},
       {"field", CheckField},     {"same", CheckSame},
       {"count", CheckCount},     {"log", CheckLog},
-      {"no_log", CheckNoLog},
+      {"no_log", CheckNoLog},    {"ads", CheckAdsCounts},
   };
   return kinds;
 }
@@ -1041,35 +1056,23 @@ bool DoClick(Runner& r, const json& v, const json&) {
     return false;
   }
   const std::string named = v.get<std::string>();
-  const TypeInfo* button = TypeRegistry::Get().Find("Button");
-  const engine::FieldInfo* interactable = button ? button->FindField("interactable") : nullptr;
-  const engine::FieldInfo* onClick = button ? button->FindField("onClick") : nullptr;
-  if (!button || button->kind != TypeInfo::Kind::Component || !interactable ||
-      interactable->desc->kind != ValueKind::Bool || !onClick || onClick->desc->kind != ValueKind::EventList) {
-    r.Fail("click " + named +
-           ": clicking needs a component type 'Button' with a bool field 'interactable' and an event list "
-           "'onClick', and none is registered");
-    return false;
-  }
-  // As a player's tap: only a button that is showing and interactable takes it.
-  const engine::EventList* pressed = nullptr;
+  // As a player's tap: the first button whose click list calls the operation and that a tap can
+  // reach (showing, interactable, not blocked by a widget group above it).
+  engine::Button* pressed = nullptr;
   std::string refused;
   r.world().VisitObjects(true, [&](GameObject& o) {
-    for (const auto& c : o.components()) {
-      if (c->destroyed() || !button->isInstance(*c)) continue;
-      void* owner = static_cast<void*>(c.get());
-      const auto& list = *static_cast<const engine::EventList*>(onClick->address(owner));
+    for (engine::Button* b : o.GetComponents<engine::Button>()) {
       bool calls = false;
-      for (const auto& call : list.calls) calls = calls || CallMatches(call, want);
+      for (const auto& call : b->onClick.calls) calls = calls || CallMatches(call, want);
       if (!calls) continue;
-      bool canTap = *static_cast<const bool*>(interactable->address(owner));
-      if (c->isActiveAndEnabled() && canTap) {
-        pressed = &list;
+      if (b->IsPressable()) {
+        pressed = b;
         return false;
       }
       if (refused.empty()) {
         refused = "the button at " + ObjectPath(o) + " calls it but is " +
-                  (c->isActiveAndEnabled() ? "not interactable" : "not showing");
+                  (!b->isActiveAndEnabled() ? "not showing" : !b->interactable ? "not interactable"
+                                                                               : "blocked by a widget group");
       }
     }
     return true;
@@ -1078,7 +1081,7 @@ bool DoClick(Runner& r, const json& v, const json&) {
     r.Fail("click " + named + ": no interactable button calls it" + (refused.empty() ? "" : " (" + refused + ")"));
     return false;
   }
-  pressed->Invoke();
+  pressed->Press();
   return true;
 }
 
@@ -1167,6 +1170,14 @@ bool DoSet(Runner& r, const json& v, const json&) {
   return true;
 }
 
+bool DoAds(Runner& r, const json& v, const json&) {
+  if (std::string problem = ConfigureAds(v.dump()); !problem.empty()) {
+    r.Fail("ads: " + problem);
+    return false;
+  }
+  return true;
+}
+
 const std::vector<Verb>& Verbs() {
   static const std::vector<Verb> verbs = {
       {"frames", {}, DoFrames},
@@ -1180,6 +1191,13 @@ const std::vector<Verb>& Verbs() {
       {"axis", {}, DoAxis},
       {"set", {}, DoSet},
       {"expect", {"tolerance"}, DoExpect},
+      {"drag", {"delta", "seconds", "steps"},
+       [](Runner& r, const json& v, const json& step) {
+         std::string problem = RunDrag(r.session(), v, step);
+         if (!problem.empty()) r.Fail(problem);
+         return problem.empty();
+       }},
+      {"ads", {}, DoAds},
   };
   return verbs;
 }

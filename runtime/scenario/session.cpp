@@ -5,8 +5,10 @@
 #include <system_error>
 
 #include "engine/log.h"
+#include "runtime/ads/local_ads.h"
 #include "runtime/core/input_state.h"
 #include "runtime/core/random_source.h"
+#include "runtime/platform/platform_state.h"
 
 #ifndef OUTBREAK_SOURCE_DIR
 #define OUTBREAK_SOURCE_DIR ""
@@ -87,6 +89,11 @@ Session::Session(SessionOptions options, const std::function<void()>& registerTy
     if (!problems.empty()) error_ += ": " + problems.front().ToString();
     return;
   }
+  // Quality, screen and volume as a fresh start has them, and the content's configuration.
+  platform::ResetState();
+  platform::LoadGameConfig(contentDir / "game.json");
+  // Fresh advert services for this run, behaving as the content's ads.json says.
+  ads::Begin(*world_, ads::LoadConfigFile(contentDir / "ads.json"));
   ok_ = true;
 }
 

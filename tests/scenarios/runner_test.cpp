@@ -12,6 +12,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/registry.h"
+#include "engine/ui.h"
 #include "engine/settings.h"
 #include "runtime/core/builtin_types.h"
 #include "runtime/scenario/scenario.h"
@@ -86,15 +87,6 @@ class Label : public engine::Component {
   static void Describe(engine::TypeBuilder<Label>& t) { t.Field("text", &Label::text); }
 };
 
-class Button : public engine::Component {
- public:
-  bool interactable = true;
-  engine::EventList onClick;
-  static void Describe(engine::TypeBuilder<Button>& t) {
-    t.Field("interactable", &Button::interactable).Field("onClick", &Button::onClick);
-  }
-};
-
 void RegisterTestTypes() {
   static const bool done = [] {
     runtime::RegisterBuiltinTypes();
@@ -103,7 +95,7 @@ void RegisterTestTypes() {
     r.RegisterStruct<Stats>("Stats");
     r.RegisterComponent<Probe>("Probe");
     r.RegisterComponent<Label>("Label");
-    r.RegisterComponent<Button>("Button");
+    engine::RegisterUiTypes();  // the real Button, as players tap it
     return true;
   }();
   (void)done;

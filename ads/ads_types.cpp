@@ -1,0 +1,18 @@
+#include "ads/ads_types.h"
+
+#include "ads/ad_network_script.h"
+#include "ads/banner_settings.h"
+#include "ads/watch_videomechanism.h"
+#include "engine/registry.h"
+
+namespace ads {
+
+void RegisterTypes() {
+  auto& registry = engine::TypeRegistry::Get();
+  registry.RegisterComponent<AdNetworkScript>("AdNetworkScript");
+  registry.RegisterComponent<WatchVideomechanism>("WatchVideomechanism");
+  registry.RegisterComponent<WinLoseAd>("WinLoseAd");
+  registry.RegisterComponent<CustomADS>("CustomADS");
+}
+
+}  // namespace ads

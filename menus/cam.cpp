@@ -1,0 +1,16 @@
+#include "engine/log.h"
+#include "menus/cam.h"
+
+namespace menus {
+
+void cam::Start() {
+  if (engine::Transform* t = target.get()) {
+    transform().LookAt(t->position());
+  } else {
+    engine::Log::Warning(engine::Log::Str("cam '", name(), "' has no target to look at"));
+  }
+}
+
+void cam::Describe(engine::TypeBuilder<cam>& t) { t.Field("target", &cam::target); }
+
+}  // namespace menus

@@ -1,0 +1,25 @@
+#include "menus/controls_helper.h"
+
+#include "engine/input.h"
+#include "engine/log.h"
+
+namespace menus {
+
+void ControlsHelper::Awake() {
+  helpText = GetComponent<engine::Text>();
+  if (!helpText) {
+    engine::Log::Warning(engine::Log::Str("ControlsHelper '", name(), "' has no Text on its object"));
+    return;
+  }
+  // The text, not the object: this component lives on it and must keep hearing F1.
+  helpText->SetEnabled(false);
+}
+
+void ControlsHelper::Update() {
+  if (!engine::Input::GetKeyDown(engine::KeyCode::F1)) return;
+  if (auto* text = helpText.get()) text->SetEnabled(!text->enabledSelf());
+}
+
+void ControlsHelper::Describe(engine::TypeBuilder<ControlsHelper>& t) { t.Field("helpText", &ControlsHelper::helpText); }
+
+}  // namespace menus

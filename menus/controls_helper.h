@@ -1,0 +1,19 @@
+// A help text on the menu screens that F1 shows and hides.
+#pragma once
+
+#include "engine/object.h"
+#include "engine/registry.h"
+#include "engine/ui.h"
+
+namespace menus {
+
+class ControlsHelper : public engine::Component {
+ public:
+  engine::Ref<engine::Text> helpText;  // the Text on this object
+
+  void Awake() override;
+  void Update() override;
+  static void Describe(engine::TypeBuilder<ControlsHelper>& t);
+};
+
+}  // namespace menus

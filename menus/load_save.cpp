@@ -1,0 +1,81 @@
+#include "menus/load_save.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+#include "engine/settings.h"
+#include "frame/stored_index.h"
+#include "menus/local_clock.h"
+#include "menus/menu.h"
+#include "menus/saved_triggers.h"
+#include "menus/scene_loading.h"
+
+namespace menus {
+
+void LoadSave::Start() {
+  Menu_ = MenuOnMainCamera();
+  if (engine::Settings::GetInt("Load") != 1) {
+    transform().SetPosition(ZeroPosition);
+    return;
+  }
+  // A stored slot beyond the labels (or negative) is read clamped, with a warning.
+  const int n = frame::ReadStoredIndex("NmSav", static_cast<int>(ButtonsSaved.size()), "LoadSave '" + name() + "'");
+  // The rotation stays as the scene has it.
+  transform().SetPosition({engine::Settings::GetFloat(SlotKey("LoadX", n)), engine::Settings::GetFloat(SlotKey("LoadY", n)),
+                           engine::Settings::GetFloat(SlotKey("LoadZ", n))});
+}
+
+void LoadSave::PlayerSaved(int numSaved) {
+  const int n = numSaved;
+  const int slots = static_cast<int>(ButtonsSaved.size());
+  SavedTriggers* triggers = SavedTriggers_.get();
+  // A slot needs its label and its trigger record; a save into a slot the scene lacks would
+  // leave a slot nothing can load, so it is refused.
+  if (n < 0 || n >= slots || (triggers && n >= triggers->slotCount())) {
+    engine::Log::Warning(engine::Log::Str("LoadSave '", name(), "': no save slot ", n, " (slots 0..",
+                                          triggers ? std::min(slots, triggers->slotCount()) - 1 : slots - 1,
+                                          "); nothing saved"));
+    return;
+  }
+  engine::Transform* player = Player.get();
+  if (!player) {
+    engine::Log::Warning(engine::Log::Str("LoadSave '", name(), "': no Player to save; nothing saved"));
+    return;
+  }
+  if (Menu* menu = Menu_.get()) menu->Click();
+  const engine::Vec3 p = player->position();
+  engine::Settings::SetFloat(SlotKey("LoadX", n), p.x);
+  engine::Settings::SetFloat(SlotKey("LoadY", n), p.y);
+  engine::Settings::SetFloat(SlotKey("LoadZ", n), p.z);
+  engine::Settings::SetString(SlotKey("TimeSave", n), FormatGeneralDateTime(LocalNow()));
+  engine::Settings::SetInt(SlotKey("Saved", n), 1);
+  engine::Settings::SetInt("Sav", 1);
+  if (triggers) {
+    triggers->RecordUsedUp(n);
+    triggers->SaveNums(n);
+  } else {
+    engine::Log::Warning(engine::Log::Str("LoadSave '", name(), "': no SavedTriggers_; slot ", n,
+                                          " keeps no used-up triggers"));
+  }
+  if (engine::Text* label = ButtonsSaved[n].get()) {
+    label->text = "Saved: " + engine::Settings::GetString(SlotKey("TimeSave", n));
+  }
+}
+
+void LoadSave::Describe(engine::TypeBuilder<LoadSave>& t) {
+  t.Field("Player", &LoadSave::Player)
+      .Field("ZeroPosition", &LoadSave::ZeroPosition)
+      .Field("ButtonsSaved", &LoadSave::ButtonsSaved)
+      .Field("SavedTriggers_", &LoadSave::SavedTriggers_)
+      .Field("Menu_", &LoadSave::Menu_)
+      .Op("PlayerSaved", &LoadSave::PlayerSaved);
+}
+
+void LoadButt::Start() {
+  if (!engine::Settings::HasKey("Sav")) return;
+  if (engine::GameObject* label = TextLoad.get()) label->SetActive(true);
+}
+
+void LoadButt::Describe(engine::TypeBuilder<LoadButt>& t) { t.Field("TextLoad", &LoadButt::TextLoad); }
+
+}  // namespace menus

@@ -1,0 +1,44 @@
+#include "menus/scene_loading.h"
+
+#include <cmath>
+
+#include "engine/math.h"
+#include "engine/scene.h"
+
+namespace menus {
+
+float LoadingFraction(float progress) { return engine::math::Clamp01(progress / 0.9f); }
+
+std::string LoadingPercentText(float progress) {
+  // Truncated, not rounded: the bar never claims a percent it has not reached. The small margin
+  // keeps float noise (0.675 / 0.9 computes as 74.99999) from costing a whole percent.
+  return std::to_string(static_cast<int>(std::floor(LoadingFraction(progress) * 100.f + 1e-3f))) + "%";
+}
+
+engine::Routine LoadBehindProgressBar(std::string sceneName, float delaySeconds, engine::Ref<engine::GameObject> loading,
+                                      engine::Ref<engine::Slider> bar, engine::Ref<engine::Text> percent) {
+  if (auto* panel = loading.get()) panel->SetActive(true);
+  co_await engine::Seconds(delaySeconds);
+  std::shared_ptr<engine::AsyncOperation> op = engine::SceneManager::LoadSceneAsync(sceneName);
+  if (!op) co_return;
+  while (!op->isDone()) {
+    const float p = LoadingFraction(op->progress());
+    if (auto* b = bar.get()) b->SetValue(p);
+    if (auto* t = percent.get()) t->text = LoadingPercentText(op->progress());
+    co_await engine::NextFrame();
+  }
+}
+
+std::string SlotKey(std::string_view word, int slot) { return std::string(word) + std::to_string(slot); }
+
+std::string TriggerFlagKey(int slot, int trigger) {
+  return "NmN" + std::to_string(slot) + std::to_string(trigger);
+}
+
+void PlayMenuSound(std::string& player, const std::string& clip) { player = clip; }
+
+void PlayMenuSound(const std::string&) {}
+
+engine::Text* TextOn(engine::GameObject* object) { return object ? object->GetComponent<engine::Text>() : nullptr; }
+
+}  // namespace menus

@@ -1,0 +1,40 @@
+// What the menus share: the loading screens' progress bar and percentage, the stored keys of the
+// save slots, and the menu sounds.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/ui.h"
+
+namespace menus {
+
+// An asynchronous load stops at 0.9 until it switches scenes, so 0.9 already reads as full:
+// progress / 0.9 clamped to [0, 1].
+float LoadingFraction(float progress);
+// The whole-number part of the fraction in percent followed by "%", no space: "0%", "89%", "100%".
+std::string LoadingPercentText(float progress);
+
+// The level selections' loading routine: shows `loading`, waits `delaySeconds` of scaled time,
+// starts loading `sceneName` and, every frame until the load is done, moves `bar` and writes
+// `percent`. Missing widgets are skipped; an unknown scene ends it (the scene manager logs it).
+engine::Routine LoadBehindProgressBar(std::string sceneName, float delaySeconds, engine::Ref<engine::GameObject> loading,
+                                      engine::Ref<engine::Slider> bar, engine::Ref<engine::Text> percent);
+
+// Stored keys of a save slot: word + slot ("LoadX2", "Saved0"), and a trigger flag "NmN" + slot +
+// trigger with no separator, so slot 1 trigger 12 and slot 11 trigger 2 share "NmN112".
+std::string SlotKey(std::string_view word, int slot);
+std::string TriggerFlagKey(int slot, int trigger);
+
+// Menu sounds go through here. Until the game has audio, a sound is only named: `player` (the
+// sound player's current clip) takes the clip.
+void PlayMenuSound(std::string& player, const std::string& clip);
+// Plays a sound player with the clip it has.
+void PlayMenuSound(const std::string& player);
+
+// The Text widget on an object, or none.
+engine::Text* TextOn(engine::GameObject* object);
+
+}  // namespace menus

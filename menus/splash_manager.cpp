@@ -1,0 +1,16 @@
+#include "menus/splash_manager.h"
+
+#include "engine/scene.h"
+
+namespace menus {
+
+void SplashManager::Start() { StartCoroutine(OpenMainMenuLater()); }
+
+engine::Routine SplashManager::OpenMainMenuLater() {
+  co_await engine::Seconds(4.f);
+  engine::SceneManager::LoadScene("MainMenu");
+}
+
+void SplashManager::Describe(engine::TypeBuilder<SplashManager>&) {}
+
+}  // namespace menus

@@ -1,0 +1,72 @@
+// Menu scenes built from code: a fresh settings store and platform state per test, the widget and
+// menu types registered, and helpers for the widgets the menus drive.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/platform.h"
+#include "engine/settings.h"
+#include "engine/ui.h"
+#include "menus/menus_types.h"
+#include "runtime/platform/platform_state.h"
+#include "runtime/settings/settings_store.h"
+#include "../runtime/world_fixture.h"
+
+namespace testing_menus {
+
+template <class T>
+T* Put(runtime::World& w, engine::GameObject* o) {
+  return static_cast<T*>(w.AddComponent(*o, std::make_shared<T>(), engine::HooksOf<T>()));
+}
+
+// A widget object with its rectangle.
+inline engine::GameObject* Widget(runtime::World& w, const std::string& name, engine::Transform* parent = nullptr,
+                                  engine::Vec2 size = {100, 100}, bool active = true) {
+  engine::GameObject* o = w.CreateObject(name, parent);
+  Put<engine::RectTransform>(w, o)->sizeDelta = size;
+  if (!active) o->SetActive(false);
+  return o;
+}
+
+inline engine::Button* ButtonOf(engine::GameObject* o) { return o->GetComponent<engine::Button>(); }
+
+class MenusTest : public testing_world::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    engine::RegisterUiTypes();
+    menus::RegisterTypes();
+    runtime::platform::ResetState();
+    store_ = runtime::settings::SettingsStore::OpenInMemory();
+    runtime::settings::SetCurrent(store_.get());
+  }
+  void TearDown() override {
+    runtime::settings::SetCurrent(nullptr);
+    runtime::platform::SetUrlOpener(nullptr);
+    runtime::platform::ResetState();
+  }
+
+  // Builds the scene `name` with `build` and brings it to life (Awake, OnEnable, Start).
+  template <class Build>
+  void Scene(const std::string& name, Build build) {
+    source.scenes[name] = build;
+    ASSERT_TRUE(world.LoadSceneNow(name));
+  }
+  // An empty scene a load can switch to.
+  void Destination(const std::string& name) {
+    source.scenes[name] = [](runtime::World&) {};
+  }
+  void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60 + 0.5)); }
+
+  static int CountLines(const std::string& needle) {
+    int n = 0;
+    for (const auto& line : runtime::log::Lines()) n += line.text.find(needle) != std::string::npos ? 1 : 0;
+    return n;
+  }
+
+ private:
+  std::unique_ptr<runtime::settings::SettingsStore> store_;
+};
+
+}  // namespace testing_menus
