@@ -151,6 +151,13 @@ void ActivityManager::NextActivity() {
   if (!chosen) return;
   chosen->SetActive(true);
   currentActivity = chosen->GetComponent<frame::Activity>();
+  // A mission hidden in the scene is only created now, and switches itself off as every mission
+  // does when created: it never runs. Say so, since the player is left without a mission.
+  if (currentActivity && !chosen->activeSelf()) {
+    engine::Log::Warning(engine::Log::Str("ActivityManager '", name(), "': '", chosen->name(),
+                                          "' was switched off in the scene, so it switched itself off again and does "
+                                          "not run; missions must be switched on in the scene"));
+  }
   if (!currentActivity) {
     engine::Log::Warning(
         engine::Log::Str("ActivityManager '", name(), "': '", chosen->name(), "' has no Activity component"));

@@ -15,7 +15,7 @@ namespace menus {
 void LoadSave::Start() {
   Menu_ = MenuOnMainCamera();
   if (engine::Settings::GetInt("Load") != 1) {
-    transform().SetPosition(ZeroPosition);
+    if (UseZeroPosition) transform().SetPosition(ZeroPosition);
     return;
   }
   // A stored slot beyond the labels (or negative) is read clamped, with a warning.
@@ -65,6 +65,7 @@ void LoadSave::PlayerSaved(int numSaved) {
 void LoadSave::Describe(engine::TypeBuilder<LoadSave>& t) {
   t.Field("Player", &LoadSave::Player)
       .Field("ZeroPosition", &LoadSave::ZeroPosition)
+      .Field("UseZeroPosition", &LoadSave::UseZeroPosition)
       .Field("ButtonsSaved", &LoadSave::ButtonsSaved)
       .Field("SavedTriggers_", &LoadSave::SavedTriggers_)
       .Field("Menu_", &LoadSave::Menu_)

@@ -18,6 +18,9 @@ class LoadSave : public engine::Component {
  public:
   engine::Ref<engine::Transform> Player;
   engine::Vec3 ZeroPosition;
+  // Off where something else places the player on a fresh start (the gameplay scene's missions
+  // put it on their start marker): then only a restored slot moves it.
+  bool UseZeroPosition = true;
   std::vector<engine::Ref<engine::Text>> ButtonsSaved;  // slot labels, slot order
   engine::Ref<SavedTriggers> SavedTriggers_;
   engine::Ref<Menu> Menu_;  // found on the main camera

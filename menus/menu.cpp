@@ -1,5 +1,7 @@
 #include "menus/menu.h"
 
+#include <optional>
+
 #include "engine/log.h"
 #include "engine/settings.h"
 #include "menus/load_scene.h"
@@ -21,6 +23,22 @@ void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
   if (engine::GameObject* o = object.get()) o->SetActive(shown);
 }
 
+namespace {
+
+// The stored value of an option; none when it was never stored.
+std::optional<float> StoredOption(const char* key) {
+  if (!engine::Settings::HasKey(key)) return std::nullopt;
+  return engine::Settings::GetFloat(key);
+}
+
+std::optional<float> ShowStoredOption(const char* key, const engine::Ref<engine::Slider>& slider) {
+  std::optional<float> value = StoredOption(key);
+  if (engine::Slider* s = slider.get(); s && value) s->SetValue(*value);
+  return value;
+}
+
+}  // namespace
+
 void Menu::Start() {
   for (size_t i = 0; i < ButtonsSaved.size(); ++i) {
     const int slot = static_cast<int>(i);
@@ -29,13 +47,10 @@ void Menu::Start() {
       label->text = "Saved: " + engine::Settings::GetString(SlotKey("TimeSave", slot));
     }
   }
-  const float sound = engine::Settings::GetFloat("SliderSound");
-  const float graph = engine::Settings::GetFloat("SliderGraph");
-  const float resolution = engine::Settings::GetFloat("SliderResolut");
-  if (auto* s = SliderSound.get()) s->SetValue(sound);
-  if (auto* s = SliderGraph.get()) s->SetValue(graph);
-  if (auto* s = SliderResolut.get()) s->SetValue(resolution);
-  ApplyOptions(sound, graph, resolution);
+  // Options the player never saved keep their scene slider and the platform's setting: a first
+  // start is not muted or switched to the smallest screen.
+  ApplyOptions(ShowStoredOption("SliderSound", SliderSound), ShowStoredOption("SliderGraph", SliderGraph),
+               ShowStoredOption("SliderResolut", SliderResolut));
 }
 
 void Menu::Update() {
@@ -140,8 +155,7 @@ void Menu::SaveOptions() {
   if (auto* s = SliderSound.get()) engine::Settings::SetFloat("SliderSound", s->value);
   if (auto* s = SliderGraph.get()) engine::Settings::SetFloat("SliderGraph", s->value);
   if (auto* s = SliderResolut.get()) engine::Settings::SetFloat("SliderResolut", s->value);
-  ApplyOptions(engine::Settings::GetFloat("SliderSound"), engine::Settings::GetFloat("SliderGraph"),
-               engine::Settings::GetFloat("SliderResolut"));
+  ApplyOptions(StoredOption("SliderSound"), StoredOption("SliderGraph"), StoredOption("SliderResolut"));
   Click();
   Show(OptionsParentObject, false);
   Show(MenuParentObject, true);

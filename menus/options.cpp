@@ -1,5 +1,6 @@
 #include "menus/options.h"
 
+#include "engine/log.h"
 #include "engine/math.h"
 #include "engine/platform.h"
 
@@ -13,10 +14,14 @@ std::optional<Resolution> ResolutionFor(float sliderValue) {
   return std::nullopt;
 }
 
-void ApplyOptions(float sound, float graph, float resolution) {
-  engine::AudioListener::SetVolume(sound);
-  engine::QualitySettings::SetQualityLevel(engine::math::RoundHalfEvenToInt(graph + 1.f));
-  if (auto r = ResolutionFor(resolution)) engine::Screen::SetResolution(r->width, r->height, true);
+void ApplyOptions(std::optional<float> sound, std::optional<float> graph, std::optional<float> resolution) {
+  if (sound) engine::AudioListener::SetVolume(*sound);
+  if (graph) engine::QualitySettings::SetQualityLevel(engine::math::RoundHalfEvenToInt(*graph + 1.f));
+  const std::optional<Resolution> size = resolution ? ResolutionFor(*resolution) : std::nullopt;
+  if (size) engine::Screen::SetResolution(size->width, size->height, true);
+  engine::Log::Info(engine::Log::Str("Options applied: volume ", engine::AudioListener::volume(), ", quality level ",
+                                     engine::QualitySettings::GetQualityLevel(), ", resolution ",
+                                     size ? engine::Log::Str(size->width, "x", size->height) : "unchanged"));
 }
 
 }  // namespace menus

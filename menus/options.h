@@ -16,7 +16,8 @@ struct Resolution {
 std::optional<Resolution> ResolutionFor(float sliderValue);
 
 // Volume := sound; quality level := graph + 1 rounded half to even; full-screen resolution by
-// the table above (unchanged for other values).
-void ApplyOptions(float sound, float graph, float resolution);
+// the table above (unchanged for other values). An option without a value is left as it is: a
+// player who never saved the options keeps the platform's volume, quality and screen.
+void ApplyOptions(std::optional<float> sound, std::optional<float> graph, std::optional<float> resolution);
 
 }  // namespace menus

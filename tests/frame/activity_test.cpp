@@ -122,6 +122,24 @@ TEST_F(Missions, ARewardedRetryStartsAtTheRetryMarkerUntilAMissionCompletes) {
   EXPECT_EQ(PlayerAt(), (engine::Vec3{1, 0, 50}));
 }
 
+TEST_F(Missions, AMissionHiddenInTheSceneNeverRunsAndIsReported) {
+  engine::Settings::SetInt("Activity", 1);
+  source.scenes["GP"] = [](runtime::World& w) {
+    MissionScene(w);
+    w.VisitObjects(true, [](engine::GameObject& o) {
+      if (o.name() == "Mission1") o.SetActive(false);
+      return true;
+    });
+  };
+  ASSERT_TRUE(world.LoadSceneNow("GP"));
+  manager = ActivityManager::Instance();
+  EXPECT_FALSE(manager->Activity[1]->activeSelf());
+  EXPECT_EQ(PlayerAt(), (engine::Vec3{}));
+  EXPECT_EQ(CountLines("'Mission1' was switched off in the scene"), 1);
+  Frames(60);
+  EXPECT_EQ(Pokes(), 0);
+}
+
 TEST_F(Missions, StartEventsWaitForTheDelayAndEndsRepeatWhenCalledAgain) {
   Load();
   Frames(29);

@@ -132,16 +132,18 @@ TEST_F(MissionUi, TypedSentencesAppendOneCharacterPerFrameAndInterleaveWhenOverl
 
 TEST_F(MissionUi, LeavingFromThePausePanelUnfreezesTimeAndSwitchesToTheTarget) {
   struct Case {
-    void (UIManager::*leave)();
+    void (*leave)(UIManager&);
     const char* scene;
-  } cases[] = {{&UIManager::Restart, "GP"}, {&UIManager::Next, "GP"}, {&UIManager::Home, "MainMenu"},
-               {&UIManager::HomeForfailed, "MainMenu"}};
+  } cases[] = {{[](UIManager& u) { u.Restart(); }, "GP"},
+               {[](UIManager& u) { u.Next(); }, "GP"},
+               {[](UIManager& u) { u.Home(); }, "MainMenu"},
+               {[](UIManager& u) { u.HomeForfailed(); }, "MainMenu"}};
   Destination("MainMenu");
   for (const Case& c : cases) {
     Load();
     engine::Ref<UIManager> old = ui;
     ui->PausePanel();
-    (ui->*c.leave)();
+    c.leave(*ui);
     EXPECT_EQ(engine::Time::timeScale(), 1.f);
     EXPECT_NE(ui->operation, nullptr);
     Frames(10);

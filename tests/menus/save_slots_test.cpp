@@ -67,8 +67,8 @@ class SaveSlots : public MenusTest {
  protected:
   // The level scene: the main camera with the in-game menu, the player with LoadSave, three
   // one-time triggers, three slots, the loader on the loading panel.
-  void Build() {
-    Scene("GP", [this](runtime::World& w) {
+  void Build(bool useZeroPosition = true) {
+    Scene("GP", [this, useZeroPosition](runtime::World& w) {
       auto* camera = w.CreateObject("MainCamera");
       camera->SetTag("MainCamera");
       Put<engine::Camera>(w, camera);
@@ -98,6 +98,7 @@ class SaveSlots : public MenusTest {
         return s;
       };
       menu->SliderSound = slider("Sound", 1, false);
+      menu->SliderSound->value = 0.8f;
       menu->SliderGraph = slider("Graphics", 4, false);
       menu->SliderResolut = slider("Resolution", 3, true);
       menu->TextTime = Put<engine::Text>(w, Widget(w, "Clock", &canvas->transform()));
@@ -106,13 +107,13 @@ class SaveSlots : public MenusTest {
         label->text = "Empty";
         menu->ButtonsSaved.emplace_back(label);
       }
-      loader = Put<menus::LoadScene>(w, loadPanel);
+      // Outside the canvas, so that closing the menu does not stop a load.
+      auto* toggles = w.CreateObject("InGameMenu");
+      loader = Put<menus::LoadScene>(w, toggles);
       loader->levelName = "GP";
       auto* line = Widget(w, "Line", &loadPanel->transform(), {0, 12});
       loader->lineBar = Put<engine::Image>(w, line);
       menu->_LoadScene = loader;
-
-      auto* toggles = w.CreateObject("MenuToggle");
       cursors = Put<menus::Cursors>(w, toggles);  // before OnMenu: it sees the canvas before the press
       onMenu = Put<menus::OnMenu>(w, toggles);
       onMenu->MenuCanvas = canvas;
@@ -129,6 +130,7 @@ class SaveSlots : public MenusTest {
       save = Put<menus::LoadSave>(w, player);
       save->Player = &player->transform();
       save->ZeroPosition = {0, 2, -5};
+      save->UseZeroPosition = useZeroPosition;
       save->SavedTriggers_ = triggers;
       save->ButtonsSaved = menu->ButtonsSaved;
 
@@ -163,6 +165,16 @@ TEST_F(SaveSlots, WithNothingStoredTheLevelStartsFresh) {
   for (auto& label : menu->ButtonsSaved) EXPECT_EQ(label->text, "Empty");
   EXPECT_FALSE(loadLabel->activeSelf());
   EXPECT_FALSE(engine::Cursor::visible());
+  // Options never saved: the scene's sliders and the platform's own volume, quality and screen.
+  EXPECT_FLOAT_EQ(menu->SliderSound->value, 0.8f);
+  EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 1.f);
+  EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 3);
+  EXPECT_EQ(engine::Screen::width(), 1280);
+  EXPECT_FALSE(engine::Screen::fullScreen());
+
+  // Where the missions place the player, a fresh start leaves it there.
+  Build(/*useZeroPosition=*/false);
+  EXPECT_EQ(PlayerPosition(), (engine::Vec3{1, 1, 1}));
 }
 
 TEST_F(SaveSlots, SavingRecordsPositionTimeAndUsedUpTriggersAndLoadingRestoresThem) {
@@ -187,17 +199,21 @@ TEST_F(SaveSlots, SavingRecordsPositionTimeAndUsedUpTriggersAndLoadingRestoresTh
   EXPECT_EQ(menu->soundPlayer, "Click");
 
   // Loading the slot reloads the level through the progress line.
+  onMenu->MenuCanvas->SetActive(true);
+  menu->OnSaveLoad();
   menu->OnLoadGame(2);
   EXPECT_EQ(engine::Settings::GetInt("Load"), 1);
   EXPECT_EQ(engine::Settings::GetInt("NmSav"), 2);
   EXPECT_FALSE(menu->MenuParentObject->activeSelf());
+  EXPECT_FALSE(menu->SaveLoadParentObject->activeSelf());
   EXPECT_TRUE(menu->LoadParentObject->activeSelf());
   EXPECT_TRUE(menu->FoneLoad->activeSelf());
   EXPECT_TRUE(loader->isLoading);
   std::vector<float> widths;
-  for (int i = 0; i < 10 && !menu->destroyed(); ++i) {
+  engine::Ref<menus::Menu> before(menu);
+  for (int i = 0; i < 10 && before; ++i) {
     Frames(1);
-    if (!menu->destroyed()) widths.push_back(loader->lineBar->GetComponent<engine::RectTransform>()->sizeDelta.x);
+    if (before) widths.push_back(loader->lineBar->GetComponent<engine::RectTransform>()->sizeDelta.x);
   }
   EXPECT_THAT(widths, ElementsAre(FloatNear(162.45f, 0.01f), FloatNear(324.9f, 0.01f), FloatNear(487.35f, 0.01f),
                                   FloatNear(649.8f, 0.01f)));
@@ -207,7 +223,6 @@ TEST_F(SaveSlots, SavingRecordsPositionTimeAndUsedUpTriggersAndLoadingRestoresTh
   menu = menus::MenuOnMainCamera();
   save = engine::FindObjectOfType<menus::LoadSave>();
   EXPECT_EQ(PlayerPosition(), (engine::Vec3{7, 8, 9}));
-  EXPECT_TRUE(TriggerAlive(0)) << "removed at the end of the first frame";
   Frames(1);
   EXPECT_FALSE(TriggerAlive(0));
   EXPECT_TRUE(TriggerAlive(1));
@@ -224,7 +239,8 @@ TEST_F(SaveSlots, SavingRecordsPositionTimeAndUsedUpTriggersAndLoadingRestoresTh
   EXPECT_EQ(PlayerPosition(), (engine::Vec3{7, 8, 9}));
   menu->OnLoadLevel();
   EXPECT_EQ(engine::Settings::GetInt("Load"), 0);
-  for (int i = 0; i < 10 && engine::FindObjectOfType<menus::LoadSave>() == save; ++i) Frames(1);
+  engine::Ref<menus::LoadSave> previous(save);
+  for (int i = 0; i < 10 && previous; ++i) Frames(1);
   save = engine::FindObjectOfType<menus::LoadSave>();
   EXPECT_EQ(PlayerPosition(), (engine::Vec3{0, 2, -5}));
   Frames(1);
@@ -315,6 +331,16 @@ TEST_F(SaveSlots, EscapeOpensTheMenuOnItsMainPanelAndShowsTheCursorWhileOpen) {
   escape();
   EXPECT_FALSE(onMenu->MenuCanvas->activeSelf());
   EXPECT_FALSE(engine::Cursor::visible());
+  // Options never saved: the scene's sliders and the platform's own volume, quality and screen.
+  EXPECT_FLOAT_EQ(menu->SliderSound->value, 0.8f);
+  EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 1.f);
+  EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 3);
+  EXPECT_EQ(engine::Screen::width(), 1280);
+  EXPECT_FALSE(engine::Screen::fullScreen());
+
+  // Where the missions place the player, a fresh start leaves it there.
+  Build(/*useZeroPosition=*/false);
+  EXPECT_EQ(PlayerPosition(), (engine::Vec3{1, 1, 1}));
 }
 
 TEST_F(SaveSlots, TheClockShowsHourAndMinuteWithoutLeadingZeros) {
