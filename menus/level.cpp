@@ -53,10 +53,12 @@ void level::Select_Level5() { Choose(5); }
 void level::Select_Level6() { Choose(6); }
 
 void level::Choose(int index) {
+  // A second tap while the first choice loads would ask for a second advert and a second load.
+  if (IsRunning(loadingRoutine_)) return;
   if (auto* front = ads::AdNetworkScript::instance()) front->ShowInterstitialAdmob();
   engine::Settings::SetInt("Activity", index);
   if (auto* panel = loading.get()) panel->SetActive(true);
-  StartCoroutine("LoadNewScene", LoadBehindProgressBar("GP", 1.f, loading, sliderBar, progress_Text));
+  loadingRoutine_ = StartCoroutine("LoadNewScene", LoadBehindProgressBar("GP", 1.f, loading, sliderBar, progress_Text));
 }
 
 void level::Describe(engine::TypeBuilder<level>& t) {
@@ -65,6 +67,7 @@ void level::Describe(engine::TypeBuilder<level>& t) {
       .Field("loading", &level::loading)
       .Field("progress_Text", &level::progress_Text)
       .Field("sliderBar", &level::sliderBar)
+      .Property<bool>("isLoading", [](const level& l) { return l.IsRunning(l.loadingRoutine_); })
       .Op("Unlocker", &level::Unlocker)
       .Op("Back", &level::Back)
       .Op("Select_Level", &level::Select_Level)

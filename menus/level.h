@@ -7,6 +7,7 @@
 
 #include "engine/object.h"
 #include "engine/registry.h"
+#include "engine/routine.h"
 #include "engine/ui.h"
 
 namespace menus {
@@ -35,6 +36,7 @@ class level : public engine::Component {
 
  private:
   void Choose(int index);
+  engine::RoutineHandle loadingRoutine_;  // the load under way, once a level is chosen
 };
 
 }  // namespace menus

@@ -39,6 +39,4 @@ void PlayMenuSound(std::string& player, const std::string& clip) { player = clip
 
 void PlayMenuSound(const std::string&) {}
 
-engine::Text* TextOn(engine::GameObject* object) { return object ? object->GetComponent<engine::Text>() : nullptr; }
-
 }  // namespace menus

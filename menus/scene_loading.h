@@ -34,7 +34,4 @@ void PlayMenuSound(std::string& player, const std::string& clip);
 // Plays a sound player with the clip it has.
 void PlayMenuSound(const std::string& player);
 
-// The Text widget on an object, or none.
-engine::Text* TextOn(engine::GameObject* object);
-
 }  // namespace menus

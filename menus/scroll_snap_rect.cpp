@@ -216,6 +216,7 @@ bool ScrollSnapRect::LevelUnlocked(int page) const {
 }
 
 void ScrollSnapRect::Select_Level() {
+  if (IsRunning(loadingRoutine_)) return;  // already on its way out of the screen
   // The Select button is off on a locked page; this holds for any other caller as well.
   if (!LevelUnlocked(_currentPage)) {
     engine::Log::Info(engine::Log::Str("ScrollSnapRect '", name(), "': page ", _currentPage, " is locked"));
@@ -228,6 +229,7 @@ void ScrollSnapRect::Select_Level() {
 }
 
 void ScrollSnapRect::Back() {
+  if (IsRunning(loadingRoutine_)) return;
   PlayMenuSound(Select_Sound);
   StartLoading("MainMenu");
 }
@@ -235,7 +237,7 @@ void ScrollSnapRect::Back() {
 void ScrollSnapRect::StartLoading(const std::string& sceneName) {
   Show(Event_System, false);
   Show(loading, true);
-  StartCoroutine("LoadNewScene", LoadBehindProgressBar(sceneName, 2.f, loading, sliderBar, progress_Text));
+  loadingRoutine_ = StartCoroutine("LoadNewScene", LoadBehindProgressBar(sceneName, 2.f, loading, sliderBar, progress_Text));
 }
 
 void ScrollSnapRect::Unlocker() {
@@ -377,6 +379,7 @@ void ScrollSnapRect::Describe(engine::TypeBuilder<ScrollSnapRect>& t) {
       .Field("_showPageSelection", &S::_showPageSelection)
       .Field("_previousPageSelectionIndex", &S::_previousPageSelectionIndex)
       .Field("_pageSelectionImages", &S::_pageSelectionImages)
+      .Property<bool>("isLoading", [](const S& s) { return s.IsRunning(s.loadingRoutine_); })
       .Op("NextScreen", &S::NextScreen)
       .Op("PreviousScreen", &S::PreviousScreen)
       .Op("Select_Level", &S::Select_Level)

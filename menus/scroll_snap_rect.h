@@ -10,6 +10,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/registry.h"
+#include "engine/routine.h"
 #include "engine/ui.h"
 
 namespace menus {
@@ -91,6 +92,7 @@ class ScrollSnapRect : public engine::Component,
   bool LevelUnlocked(int page) const;
   void StartLoading(const std::string& sceneName);
   bool ready_ = false;  // the scroll view and its content were found
+  engine::RoutineHandle loadingRoutine_;  // the load under way, once Select or Back was pressed
 };
 
 }  // namespace menus

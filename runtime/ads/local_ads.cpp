@@ -397,7 +397,8 @@ bool ReadConfig(const std::string& jsonText, AdConfig& config, std::vector<std::
   }
   static const char* const kKeys[] = {"initialises",        "video_ready",        "init_ready",   "video_result",
                                       "interstitial_loads", "interstitial_error", "load_seconds", "show_seconds"};
-  for (auto& [k, v] : doc.items()) {
+  for (const auto& item : doc.items()) {
+    const std::string& k = item.key();
     if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* key) { return k == key; }) ==
         std::end(kKeys)) {
       problems.push_back("unknown key '" + k +

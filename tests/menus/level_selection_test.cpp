@@ -112,6 +112,8 @@ TEST_F(LevelSelection, ChoosingALevelStoresItAndLoadsTheGameplaySceneBehindTheBa
   selection->Select_Level1();
   EXPECT_EQ(engine::Settings::GetInt("Activity"), 1);
   EXPECT_TRUE(selection->loading->activeSelf());
+  selection->Select_Level3();  // a second tap while loading changes nothing
+  EXPECT_EQ(engine::Settings::GetInt("Activity"), 1);
 
   // A second of scaled time first; then one percentage per frame until the load is done.
   Frames(59);

@@ -8,6 +8,7 @@
 #include "engine/platform.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
+#include "frame/stored_index.h"
 #include "menus/menus_types.h"
 #include "runtime/platform/platform_state.h"
 #include "runtime/settings/settings_store.h"
@@ -40,6 +41,11 @@ class MenusTest : public testing_world::WorldTest {
     runtime::platform::ResetState();
     store_ = runtime::settings::SettingsStore::OpenInMemory();
     runtime::settings::SetCurrent(store_.get());
+    // The stored-index reader keeps its last warning (key, value, frame) to report a value once
+    // per frame; every test's world starts at frame 0 again, so give it a warning of its own.
+    engine::Settings::SetInt("menus_test", -1);
+    frame::ReadStoredIndex("menus_test", 1, "test set-up");
+    runtime::log::Clear();
   }
   void TearDown() override {
     runtime::settings::SetCurrent(nullptr);

@@ -246,7 +246,7 @@ TEST_F(PagedSelection, SelectIsUsableOnlyOnUnlockedPages) {
 
 TEST_F(PagedSelection, UnlockingByVideoOpensOnePageAndRemovesTheAdvertButton) {
   Build();
-  engine::GameObject* adButton = &snap->TempAdBtn->gameObject();
+  engine::Ref<engine::GameObject> adButton(&snap->TempAdBtn->gameObject());
   snap->NextScreen();
   EXPECT_FALSE(SelectUsable());
   snap->UnlockOnWatchVideoAd(5);
@@ -254,7 +254,7 @@ TEST_F(PagedSelection, UnlockingByVideoOpensOnePageAndRemovesTheAdvertButton) {
   EXPECT_TRUE(SelectUsable());
   EXPECT_THAT(Unlocked(), ElementsAre(true, true, false, false, false, false, false));
   Frames(1);
-  EXPECT_TRUE(adButton->destroyed());
+  EXPECT_FALSE(adButton) << "the advert button is gone";
 
   snap->Unlock_All_Levels();
   EXPECT_EQ(engine::Settings::GetInt("Unlocked_Activity"), 7);
@@ -269,6 +269,10 @@ TEST_F(PagedSelection, SelectStoresThePageAndLoadsTheGameplaySceneAfterTwoSecond
   EXPECT_EQ(engine::Settings::GetInt("Activity"), 4);
   EXPECT_FALSE(snap->Event_System->activeSelf());
   EXPECT_TRUE(snap->loading->activeSelf());
+  snap->PreviousScreen();
+  snap->Select_Level();  // while loading, neither a second choice nor Back does anything
+  snap->Back();
+  EXPECT_EQ(engine::Settings::GetInt("Activity"), 4);
   Frames(119);  // two seconds of scaled time, less a frame
   EXPECT_EQ(snap->progress_Text->text, "");
   std::vector<std::string> texts;
