@@ -62,6 +62,8 @@ void LoadScene(const std::string& name);
 // replaces the old at the end of that frame. Returns none for an unknown scene.
 std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
 std::string ActiveSceneName();
+// How many scenes this process has started so far; tells one start of a scene from the next.
+long SceneLoadCount();
 bool SceneExists(const std::string& name);
 
 }  // namespace SceneManager

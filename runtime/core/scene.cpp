@@ -71,6 +71,7 @@ std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name) {
   return W() ? W()->RequestSceneAsync(name) : nullptr;
 }
 std::string ActiveSceneName() { return W() ? W()->sceneName() : std::string(); }
+long SceneLoadCount() { return runtime::World::ScenesStarted(); }
 bool SceneExists(const std::string& name) {
   return W() && W()->sceneSource() && W()->sceneSource()->HasScene(name);
 }

@@ -65,6 +65,11 @@ World::~World() {
 }
 
 World* World::Current() { return gCurrent; }
+
+namespace {
+long gScenesStarted = 0;
+}
+long World::ScenesStarted() { return gScenesStarted; }
 void World::MakeCurrent() { gCurrent = this; }
 
 // ---------------------------------------------------------------- objects
@@ -665,6 +670,7 @@ bool World::LoadSceneNow(const std::string& name) {
   Compact();
   roots_ = newRoots;
   sceneName_ = name;
+  ++gScenesStarted;
   // Only the new scene's objects remain: activate them all.
   buildMark_ = 0;
   FinishBuilding();
@@ -674,6 +680,7 @@ bool World::LoadSceneNow(const std::string& name) {
 void World::StartEmptyScene(const std::string& name) {
   TearDownScene();
   sceneName_ = name;
+  ++gScenesStarted;
 }
 
 void World::RequestScene(const std::string& name) {

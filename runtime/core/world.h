@@ -60,6 +60,8 @@ class World {
   // OnEnable for every object in scene order, then Start. False (old scene kept) on failure.
   bool LoadSceneNow(const std::string& name);
   const std::string& sceneName() const { return sceneName_; }
+  // Scenes started by any world of this process.
+  static long ScenesStarted();
   // Requests made through engine::SceneManager, carried out at the end of the frame.
   void RequestScene(const std::string& name);
   std::shared_ptr<engine::AsyncOperation> RequestSceneAsync(const std::string& name);

@@ -92,7 +92,9 @@ TEST_F(Missions, TheStoredMissionRunsAloneAndAnOutOfRangeIndexIsClampedWithOneWa
     EXPECT_EQ(ui->ControlsGroup->alpha, 1.f / 60.f);  // from 0 at Init, one frame of fading in
     // The manager and the mission UI read the same value; it is reported once.
     EXPECT_EQ(CountLines("WARNING"), c.warning ? 1 : 0);
-    if (c.warning) EXPECT_EQ(CountLines(c.warning), 1);
+    if (c.warning) {
+      EXPECT_EQ(CountLines(c.warning), 1);
+    }
   }
 }
 

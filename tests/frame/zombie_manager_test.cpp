@@ -92,9 +92,13 @@ TEST_F(LevelManager, SetUpShowsTheStoredLevelAndClampsAnOutOfRangeIndexWithOneWa
     EXPECT_EQ(z->LevelObjectiveText->text, "Reach point " + std::to_string(c.level));
     EXPECT_EQ(z->LongObjectiveText->text, c.level == 1 ? "" : "Long way to point " + std::to_string(c.level));
     EXPECT_EQ(CountLines("WARNING"), c.warning ? 1 : 0);
-    if (c.warning) EXPECT_EQ(CountLines(c.warning), 1);
+    if (c.warning) {
+      EXPECT_EQ(CountLines(c.warning), 1);
+    }
     // The stored value is kept as it was.
-    if (c.stored) EXPECT_EQ(engine::Settings::GetInt("CurrentLevel"), *c.stored);
+    if (c.stored) {
+      EXPECT_EQ(engine::Settings::GetInt("CurrentLevel"), *c.stored);
+    }
   }
 }
 

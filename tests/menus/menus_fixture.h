@@ -41,10 +41,6 @@ class MenusTest : public testing_world::WorldTest {
     runtime::platform::ResetState();
     store_ = runtime::settings::SettingsStore::OpenInMemory();
     runtime::settings::SetCurrent(store_.get());
-    // The stored-index reader keeps its last warning (key, value, frame) to report a value once
-    // per frame; every test's world starts at frame 0 again, so give it a warning of its own.
-    engine::Settings::SetInt("menus_test", -1);
-    frame::ReadStoredIndex("menus_test", 1, "test set-up");
     runtime::log::Clear();
   }
   void TearDown() override {
