@@ -24,6 +24,9 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class Collider;
+struct Collision;
+struct ControllerColliderHit;
 
 enum Hook : unsigned { kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4 };
 
@@ -41,6 +44,16 @@ class Component : public Object {
   virtual void FixedUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // Physics events, gathered in the fixed step and delivered after it to every enabled component
+  // of the objects involved.
+  virtual void OnTriggerEnter(Collider& other) {}
+  virtual void OnTriggerExit(Collider& other) {}
+  virtual void OnCollisionEnter(const Collision& collision) {}
+  // The character mover touched a collider during a move.
+  virtual void OnControllerColliderHit(const ControllerColliderHit& hit) {}
+  // Root motion: while the animator applies root motion, it hands each frame's movement here.
+  virtual void OnAnimatorMove() {}
+  virtual void OnAnimatorIK(int layer) {}
 
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const;

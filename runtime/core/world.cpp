@@ -61,6 +61,7 @@ World::~World() {
   }
   routines_.clear();
   templateObjects_.clear();
+  extensions_.clear();
   if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -674,6 +675,7 @@ bool World::LoadSceneNow(const std::string& name) {
   // Only the new scene's objects remain: activate them all.
   buildMark_ = 0;
   FinishBuilding();
+  for (size_t i = 0; i < sceneStartedHooks_.size(); ++i) sceneStartedHooks_[i]();
   return true;
 }
 
@@ -797,6 +799,7 @@ void World::Step(double unscaledDelta) {
       if (c && c->live_ && c->started_ && !c->destroyed()) c->FixedUpdate();
     }
     for (auto& hook : fixedHooks_) hook();
+    for (auto& hook : afterFixedHooks_) hook();
     t.inFixedStep = false;
   }
 

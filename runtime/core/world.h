@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/asset.h"
@@ -114,6 +115,24 @@ class World {
   // deliver their results on the main thread (the advert services). A hook added during a
   // frame first runs in the next one.
   void AddFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
+  // Work after each fixed step's FixedUpdate and hooks (delivering physics events).
+  void AddAfterFixedStepHook(std::function<void()> hook) { afterFixedHooks_.push_back(std::move(hook)); }
+  // Work once a scene has been built and brought to life (the navigation mesh).
+  void AddSceneStartedHook(std::function<void()> hook) { sceneStartedHooks_.push_back(std::move(hook)); }
+
+  // State a runtime subsystem keeps per world (the physics world, the navigation mesh), made on
+  // first use and dropped after the scene when the world goes.
+  template <class T>
+  T& Extension() {
+    auto& slot = extensions_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>(*this);
+    return *static_cast<T*>(slot.get());
+  }
+  template <class T>
+  T* FindExtension() {
+    auto it = extensions_.find(std::type_index(typeid(T)));
+    return it == extensions_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
 
  private:
   struct RoutineRec;
@@ -168,6 +187,9 @@ class World {
   std::string pendingAsyncScene_;
 
   std::vector<std::function<void()>> fixedHooks_;
+  std::vector<std::function<void()>> afterFixedHooks_;
+  std::vector<std::function<void()>> sceneStartedHooks_;
+  std::map<std::type_index, std::shared_ptr<void>> extensions_;
   std::deque<std::function<void()>> frameHooks_;  // a deque: adding one keeps the others in place
   TimeState time_;
 };
