@@ -39,21 +39,11 @@ class FrameTest : public testing_world::WorldTest {
   }
   void TearDown() override { runtime::settings::SetCurrent(nullptr); }
 
+  using WorldTest::Scene;
   // Builds the scene "GP" with `build` and brings it to life (Awake, OnEnable, Start).
   template <class Build>
   void Scene(Build build) {
-    source.scenes["GP"] = build;
-    ASSERT_TRUE(world.LoadSceneNow("GP"));
-  }
-  // An empty scene a load can switch to.
-  void Destination(const std::string& name) {
-    source.scenes[name] = [](runtime::World&) {};
-  }
-
-  static int CountLines(const std::string& needle) {
-    int n = 0;
-    for (const auto& line : runtime::log::Lines()) n += line.text.find(needle) != std::string::npos ? 1 : 0;
-    return n;
+    WorldTest::Scene("GP", build);
   }
 
  private:

@@ -49,23 +49,7 @@ class MenusTest : public testing_world::WorldTest {
     runtime::platform::ResetState();
   }
 
-  // Builds the scene `name` with `build` and brings it to life (Awake, OnEnable, Start).
-  template <class Build>
-  void Scene(const std::string& name, Build build) {
-    source.scenes[name] = build;
-    ASSERT_TRUE(world.LoadSceneNow(name));
-  }
-  // An empty scene a load can switch to.
-  void Destination(const std::string& name) {
-    source.scenes[name] = [](runtime::World&) {};
-  }
   void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60 + 0.5)); }
-
-  static int CountLines(const std::string& needle) {
-    int n = 0;
-    for (const auto& line : runtime::log::Lines()) n += line.text.find(needle) != std::string::npos ? 1 : 0;
-    return n;
-  }
 
  private:
   std::unique_ptr<runtime::settings::SettingsStore> store_;

@@ -118,6 +118,23 @@ class WorldTest : public ::testing::Test {
     return j;
   }
 
+  // Builds the scene `name` with `build` and brings it to life (Awake, OnEnable, Start).
+  template <class Build>
+  void Scene(const std::string& name, Build build) {
+    source.scenes[name] = build;
+    ASSERT_TRUE(world.LoadSceneNow(name));
+  }
+  // An empty scene a load can switch to.
+  void Destination(const std::string& name) {
+    source.scenes[name] = [](runtime::World&) {};
+  }
+  // Log lines written since the test began that contain `needle`.
+  static int CountLines(const std::string& needle) {
+    int n = 0;
+    for (const auto& line : runtime::log::Lines()) n += line.text.find(needle) != std::string::npos ? 1 : 0;
+    return n;
+  }
+
   CodeSource source;
   runtime::World world;
 };
