@@ -35,14 +35,7 @@ class AdsTest : public testing_world::WorldTest {
     return c;
   }
 
-  // Frames until `seconds` of frame time have passed (at 1/60 s a frame).
-  void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60 + 0.5)); }
 
-  static int CountLines(const std::string& needle) {
-    int n = 0;
-    for (const auto& line : runtime::log::Lines()) n += line.text.find(needle) != std::string::npos ? 1 : 0;
-    return n;
-  }
   static bool Paused() { return engine::Time::timeScale() == 0.f && engine::AudioListener::pause(); }
   static const runtime::ads::AdCounts& Counts() { return runtime::ads::Counts(); }
 

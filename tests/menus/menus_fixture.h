@@ -49,7 +49,6 @@ class MenusTest : public testing_world::WorldTest {
     runtime::platform::ResetState();
   }
 
-  void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60 + 0.5)); }
 
  private:
   std::unique_ptr<runtime::settings::SettingsStore> store_;

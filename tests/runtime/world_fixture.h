@@ -106,6 +106,8 @@ class WorldTest : public ::testing::Test {
   void Frames(int frames, double dt = 1.0 / 60.0) {
     for (int i = 0; i < frames; ++i) world.Step(dt);
   }
+  // Frames until `seconds` of frame time have passed, at 1/60 s a frame.
+  void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60 + 0.5)); }
   std::vector<std::string> Take() {
     auto j = Journal();
     Journal().clear();
