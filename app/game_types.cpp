@@ -1,10 +1,18 @@
 #include "app/game_types.h"
 
 #include "ads/ads_types.h"
+#include "engine/animation.h"
+#include "enemies/enemies_types.h"
+#include "engine/audio.h"
+#include "engine/camera_rig.h"
+#include "engine/effects.h"
+#include "engine/physics.h"
+#include "engine/navigation.h"
 #include "engine/ui.h"
 #include "frame/frame_types.h"
 #include "menus/menus_types.h"
 #include "runtime/core/builtin_types.h"
+#include "story/story_types.h"
 
 namespace app {
 
@@ -13,9 +21,17 @@ void RegisterGameTypes() {
   static const bool registered = [] {
     runtime::RegisterBuiltinTypes();
     engine::RegisterUiTypes();
+    engine::RegisterAudioTypes();
+    engine::RegisterEffectsTypes();
+    engine::RegisterCameraRigTypes();
+    engine::RegisterPhysicsTypes();
+    engine::RegisterAnimationTypes();
+    engine::RegisterNavigationTypes();
     frame::RegisterTypes();
     ads::RegisterTypes();
     menus::RegisterTypes();
+    story::RegisterTypes();
+    enemies::RegisterTypes();
     return true;
   }();
   (void)registered;

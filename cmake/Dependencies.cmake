@@ -11,3 +11,17 @@ endif()
 if(OUTBREAK_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+# Recast/Detour ships neither a CMake config nor a pkg-config file.
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+foreach(lib Recast Detour DetourCrowd DetourTileCache)
+  find_library(RECAST_${lib}_LIBRARY ${lib} REQUIRED)
+  add_library(RecastNavigation::${lib} UNKNOWN IMPORTED)
+  set_target_properties(RecastNavigation::${lib} PROPERTIES
+    IMPORTED_LOCATION "${RECAST_${lib}_LIBRARY}" INTERFACE_INCLUDE_DIRECTORIES "${RECAST_INCLUDE_DIR}")
+endforeach()
+target_link_libraries(RecastNavigation::DetourCrowd INTERFACE RecastNavigation::Detour)
+# Bullet: CMake's own module (Debian's config file has relative paths and no targets).
+find_package(Bullet REQUIRED)
+add_library(Bullet::Bullet INTERFACE IMPORTED)
+target_include_directories(Bullet::Bullet INTERFACE ${BULLET_INCLUDE_DIRS})
+target_link_libraries(Bullet::Bullet INTERFACE ${BULLET_LIBRARIES})

@@ -28,7 +28,7 @@ class Collider;
 struct Collision;
 struct ControllerColliderHit;
 
-enum Hook : unsigned { kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4 };
+enum Hook : unsigned { kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4, kHookAnimatorMove = 8 };
 
 class Component : public Object {
  public:
@@ -63,6 +63,8 @@ class Component : public Object {
   bool enabledSelf() const { return enabled_; }
   bool isActiveAndEnabled() const;
   void SetEnabled(bool on);
+  // Which of the optional handlers (Hook bits) this component's type overrides.
+  unsigned hooks() const { return hooks_; }
 
   template <class T>
   T* GetComponent() const;
@@ -103,6 +105,7 @@ constexpr unsigned HooksOf() {
   if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kHookUpdate;
   if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
   if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kHookFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::OnAnimatorMove), void (Component::*)()>) m |= kHookAnimatorMove;
   return m;
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/registry.h"
 #include "frame/activity.h"
+#include "frame/character_locomotion.h"
+#include "frame/controller_input_manager.h"
 #include "frame/game_manager.h"
 #include "frame/ui_manager.h"
 #include "frame/zombie_manager.h"
@@ -16,6 +18,8 @@ void RegisterTypes() {
   registry.RegisterComponent<UIManager>("UIManager");
   registry.RegisterComponent<Activity>("Activity");
   registry.RegisterComponent<ActivityManager>("ActivityManager");
+  registry.RegisterComponent<GroundMechanics>("GroundMechanics");
+  registry.RegisterComponent<ControllerInputManager>("ControllerInputManager");
 }
 
 }  // namespace frame

@@ -29,6 +29,7 @@
 #include "runtime/core/log_buffer.h"
 #include "runtime/scenario/selector.h"
 #include "runtime/scenario/scenario_ads.h"
+#include "runtime/scenario/scenario_assign.h"
 #include "runtime/scenario/scenario_ui.h"
 #include "runtime/scenario/session.h"
 
@@ -1198,6 +1199,12 @@ const std::vector<Verb>& Verbs() {
          return problem.empty();
        }},
       {"ads", {}, DoAds},
+      {"assign", {},
+       [](Runner& r, const json& v, const json&) {
+         std::string problem = RunAssign(r.session(), v);
+         if (!problem.empty()) r.Fail(problem);
+         return problem.empty();
+       }},
   };
   return verbs;
 }

@@ -320,7 +320,10 @@ class Evaluator {
           return true;
         }
         if (const engine::PropertyInfo* p = type->FindProperty(name)) {
-          t = ValueTarget(p->get(static_cast<const void*>(t.component)));
+          engine::Component* owner = t.component;
+          t = ValueTarget(p->get(static_cast<const void*>(owner)));
+          t.component = owner;
+          t.property = p;
           return true;
         }
         Broken("'" + type->name + "' has no field '" + name + "' (it has: " + FieldNames(*type) + ")");

@@ -31,6 +31,7 @@ struct Target {
   void* address = nullptr;                 // Field
   const engine::TypeDesc* desc = nullptr;  // Field
   engine::Value value;                     // Value: a computed property
+  const engine::PropertyInfo* property = nullptr;  // Value: the property it was read from, if any
 };
 
 struct Selection {

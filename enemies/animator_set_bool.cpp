@@ -1,0 +1,25 @@
+#include "enemies/animator_set_bool.h"
+
+namespace enemies {
+
+void m_AnimatorSetBool::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+  animator.SetBool(BoolString, BoolEnterValue);
+}
+
+void m_AnimatorSetBool::OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+  animator.SetBool(BoolString, BoolUpdate);
+}
+
+void m_AnimatorSetBool::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+  animator.SetBool(BoolString, BoolExitValue);
+}
+
+void m_AnimatorSetBool::Describe(engine::TypeBuilder<m_AnimatorSetBool>& t) {
+  t.Base<engine::StateMachineBehaviour>()
+      .Field("BoolString", &m_AnimatorSetBool::BoolString)
+      .Field("BoolEnterValue", &m_AnimatorSetBool::BoolEnterValue)
+      .Field("BoolUpdate", &m_AnimatorSetBool::BoolUpdate)
+      .Field("BoolExitValue", &m_AnimatorSetBool::BoolExitValue);
+}
+
+}  // namespace enemies

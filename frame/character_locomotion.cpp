@@ -1,0 +1,195 @@
+#include "frame/character_locomotion.h"
+
+#include <cmath>
+
+#include "engine/log.h"
+#include "engine/time.h"
+
+namespace frame {
+
+namespace {
+
+constexpr float kDamp = 0.1f;  // seconds of damping on every animator float
+
+engine::RigidbodyConstraints Without(engine::RigidbodyConstraints set, engine::RigidbodyConstraints c) {
+  return static_cast<engine::RigidbodyConstraints>(static_cast<int>(set) & ~static_cast<int>(c));
+}
+
+}  // namespace
+
+void GroundMechanics::Start() {
+  m_Animator = GetComponent<engine::Animator>();
+  m_Rigidbody = GetComponent<engine::Rigidbody>();
+  m_Grounder = gameObject().GetComponentInChildren<engine::GrounderIK>();
+  m_Transform = &transform();
+  if (engine::Rigidbody* rb = m_Rigidbody.get()) {
+    rb->useGravity = true;
+    rb->constraints = engine::RigidbodyConstraints::FreezeRotation;
+  }
+  m_OrigGroundCheckDistance = m_GroundCheckDistance;
+  m_OrigGroundCheckOffsetDistance = m_GroundCheckDistanceOffset;
+  set_ = true;
+}
+
+bool GroundMechanics::Ready() const {
+  if (set_ && m_Rigidbody && m_Animator && m_Grounder) return true;
+  if (set_ && !warned_) {
+    const_cast<GroundMechanics*>(this)->warned_ = true;
+    engine::Log::Warning(engine::Log::Str("GroundMechanics '", name(), "': needs ",
+                                          !m_Rigidbody ? "a Rigidbody" : !m_Animator ? "an Animator" : "a GrounderIK below it",
+                                          "; it does not move"));
+  }
+  return false;
+}
+
+void GroundMechanics::Move(engine::Vec3 move, bool jump) {
+  if (!Ready()) return;
+  if (move.magnitude() > 1.f) move = move.normalized();
+  move = transform().InverseTransformDirection(move);
+  CheckGroundStatus();
+  move = engine::ProjectOnPlane(move, m_GroundNormal);
+  if (m_IsGrounded) {
+    HandleGroundedMovement(jump);
+  } else {
+    HandleAirborneMovement();
+  }
+  CanMoveForward = CanMove(transform().forward());
+  m_ForwardAmount = CanMoveForward ? move.z : 0.f;
+  m_TurnAmount = std::atan2(move.x, move.z);
+  ApplyExtraTurnRotation();
+  UpdateAnimator(move);
+  if (!m_IsGrounded) {
+    m_Rigidbody->AddForce(transform().forward() * (m_JumpPowerForward * m_ForwardAmount),
+                          engine::ForceMode::Acceleration);
+  }
+}
+
+bool GroundMechanics::CanMove(engine::Vec3 moveDir) const {
+  const engine::Vec3 origin = transform().position() + engine::Vec3::up() * ForwarCastHeight;
+  return !engine::Physics::Raycast(origin, moveDir, ForwarCastDistance, ForwardMask,
+                                   engine::QueryTriggerInteraction::Ignore);
+}
+
+void GroundMechanics::CheckGroundStatus() {
+  const float dt = engine::Time::deltaTime();
+  const engine::Vec3 p = transform().position();
+  const float h = p.y + m_GroundCheckDistance;
+  const float spacing = engine::math::Lerp(MinDistance, MaxDistance, engine::math::Clamp01(m_ForwardAmount));
+  const engine::Vec3 fwd = transform().forward();
+  const engine::Vec3 base{p.x, h, p.z};
+  const engine::Vec3 front = base + fwd * spacing, back = base - fwd * spacing;
+  const float length = m_GroundCheckDistance + m_GroundCheckDistanceOffset;
+  ForwardPosition = BackwardPositon = p;
+
+  // Trigger volumes are not ground.
+  engine::RaycastHit hit;
+  const bool frontHit = engine::Physics::Raycast(front, engine::Vec3::down(), hit, length, GroundMask,
+                                                 engine::QueryTriggerInteraction::Ignore);
+  if (frontHit) {
+    ForwardPosition = hit.point;
+    m_GroundNormal = hit.normal;
+  }
+  const bool backHit = engine::Physics::Raycast(back, engine::Vec3::down(), hit, length, GroundMask,
+                                                engine::QueryTriggerInteraction::Ignore);
+  if (backHit) BackwardPositon = hit.point;
+
+  if (frontHit || backHit) {
+    const float groundY = (ForwardPosition.y + BackwardPositon.y) * 0.5f;
+    transform().SetPosition({p.x, engine::math::Lerp(p.y, groundY, 15.f * dt), p.z});
+    m_IsGrounded = true;
+  } else {
+    m_IsGrounded = false;
+  }
+  m_Animator->applyRootMotion = m_IsGrounded;
+  m_Grounder->weight = engine::math::MoveTowards(m_Grounder->weight, m_IsGrounded ? 1.f : 0.5f, 2.f * dt);
+  engine::Rigidbody& rb = *m_Rigidbody;
+  rb.constraints = m_IsGrounded
+                       ? engine::RigidbodyConstraints::FreezeRotation | engine::RigidbodyConstraints::FreezePositionY
+                       : Without(rb.constraints, engine::RigidbodyConstraints::FreezePositionY);
+}
+
+void GroundMechanics::HandleGroundedMovement(bool jump) {
+  if (!jump || !m_IsGrounded || !m_Animator->GetCurrentAnimatorStateInfo(0).IsName("Grounded")) return;
+  m_GroundCheckDistance = 0.f;
+  m_GroundCheckDistanceOffset = 0.f;
+  engine::Rigidbody& rb = *m_Rigidbody;
+  rb.constraints = Without(rb.constraints, engine::RigidbodyConstraints::FreezePositionY);
+  const engine::Vec3 v = rb.velocity();
+  rb.SetVelocity({v.x, m_JumpPower, v.z});
+  m_IsGrounded = false;
+  m_Animator->applyRootMotion = false;
+}
+
+void GroundMechanics::HandleAirborneMovement() {
+  // As an acceleration, so that gravity acts m_GravityMultiplier times whatever the body's mass.
+  const engine::Vec3 g = engine::Physics::gravity();
+  m_Rigidbody->AddForce(g * m_GravityMultiplier - g, engine::ForceMode::Acceleration);
+  if (m_Rigidbody->velocity().y < 0.f) {
+    m_GroundCheckDistance = m_OrigGroundCheckDistance;
+    m_GroundCheckDistanceOffset = m_OrigGroundCheckOffsetDistance;
+  } else {
+    m_GroundCheckDistance = 0.01f;
+    m_GroundCheckDistanceOffset = 0.01f;
+  }
+}
+
+void GroundMechanics::ApplyExtraTurnRotation() {
+  if (!m_IsGrounded) return;
+  const float turnSpeed = engine::math::Lerp(m_StationaryTurnSpeed, m_MovingTurnSpeed, m_ForwardAmount);
+  transform().Rotate({0.f, m_TurnAmount * turnSpeed * engine::Time::deltaTime(), 0.f});
+}
+
+void GroundMechanics::UpdateAnimator(engine::Vec3 move) {
+  const float dt = engine::Time::deltaTime();
+  engine::Animator& anim = *m_Animator;
+  anim.SetFloat("Forward", m_ForwardAmount, kDamp, dt);
+  anim.SetFloat("Turn", m_TurnAmount, kDamp, dt);
+  anim.SetBool("OnGround", m_IsGrounded);
+  anim.SetBool("CanMove", CanMoveForward);
+  const engine::Vec3 v = m_Rigidbody->velocity();
+  const engine::Vec3 w = v.normalized();
+  const engine::Vec3 l = transform().InverseTransformDirection(v).normalized();
+  anim.SetFloat("JumpHeight", m_IsGrounded ? 0.f : w.y, kDamp, dt);
+  anim.SetFloat("JumpForward", m_IsGrounded ? 0.f : l.z, kDamp, dt);
+  anim.speed = m_IsGrounded && move.sqrMagnitude() > 0.f ? m_AnimSpeedMultiplier : 1.f;
+}
+
+void GroundMechanics::OnAnimatorMove() {
+  const float dt = engine::Time::deltaTime();
+  if (!m_IsGrounded || dt <= 0.f || !m_Animator || !m_Rigidbody) return;
+  const engine::Vec3 v = m_Animator->deltaPosition() * m_MoveSpeedMultiplier / dt;
+  m_Rigidbody->SetVelocity({v.x, 0.f, v.z});
+}
+
+void GroundMechanics::Describe(engine::TypeBuilder<GroundMechanics>& t) {
+  t.Field("CanMoveForward", &GroundMechanics::CanMoveForward)
+      .Field("m_MovingTurnSpeed", &GroundMechanics::m_MovingTurnSpeed)
+      .Field("m_StationaryTurnSpeed", &GroundMechanics::m_StationaryTurnSpeed)
+      .Field("m_JumpPower", &GroundMechanics::m_JumpPower)
+      .Field("m_JumpPowerForward", &GroundMechanics::m_JumpPowerForward)
+      .Field("m_GravityMultiplier", &GroundMechanics::m_GravityMultiplier)
+      .Field("m_MoveSpeedMultiplier", &GroundMechanics::m_MoveSpeedMultiplier)
+      .Field("m_AnimSpeedMultiplier", &GroundMechanics::m_AnimSpeedMultiplier)
+      .Field("m_GroundCheckDistance", &GroundMechanics::m_GroundCheckDistance)
+      .Field("m_GroundCheckDistanceOffset", &GroundMechanics::m_GroundCheckDistanceOffset)
+      .Field("MinDistance", &GroundMechanics::MinDistance)
+      .Field("MaxDistance", &GroundMechanics::MaxDistance)
+      .Field("GroundMask", &GroundMechanics::GroundMask)
+      .Field("ForwardMask", &GroundMechanics::ForwardMask)
+      .Field("ForwarCastHeight", &GroundMechanics::ForwarCastHeight)
+      .Field("ForwarCastDistance", &GroundMechanics::ForwarCastDistance)
+      .Field("m_IsGrounded", &GroundMechanics::m_IsGrounded)
+      .Field("m_TurnAmount", &GroundMechanics::m_TurnAmount)
+      .Field("m_ForwardAmount", &GroundMechanics::m_ForwardAmount)
+      .Field("m_OrigGroundCheckDistance", &GroundMechanics::m_OrigGroundCheckDistance)
+      .Field("m_OrigGroundCheckOffsetDistance", &GroundMechanics::m_OrigGroundCheckOffsetDistance)
+      .Field("m_GroundNormal", &GroundMechanics::m_GroundNormal)
+      .Field("ForwardPosition", &GroundMechanics::ForwardPosition)
+      .Field("BackwardPositon", &GroundMechanics::BackwardPositon)
+      .Field("m_Rigidbody", &GroundMechanics::m_Rigidbody)
+      .Field("m_Animator", &GroundMechanics::m_Animator)
+      .Field("m_Transform", &GroundMechanics::m_Transform)
+      .Field("m_Grounder", &GroundMechanics::m_Grounder);
+}
+
+}  // namespace frame

@@ -1,0 +1,117 @@
+// The per-world physics state behind engine/physics.h. Bullet types are only named here; the
+// library itself is included by the .cpp files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/physics.h"
+
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btDbvtBroadphase;
+class btSequentialImpulseConstraintSolver;
+class btDiscreteDynamicsWorld;
+class btCollisionWorld;
+class btRigidBody;
+class btTransform;
+class btCollisionObject;
+
+namespace runtime {
+class World;
+}
+
+namespace runtime::physics {
+
+struct ColliderState;
+
+// The Bullet object of a collider in the world; none while it has no shape.
+btCollisionObject* ObjectOf(const ColliderState& st);
+
+struct MoverHit {
+  float fraction = 1, distance = 0;
+  engine::Vec3 normal, point;
+  engine::Collider* collider = nullptr;
+};
+
+class PhysicsWorld {
+ public:
+  explicit PhysicsWorld(World& world);
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // The current world's physics; Find gives none when nothing has made it yet.
+  static PhysicsWorld* Find();
+  static PhysicsWorld& Get();
+
+  void Add(engine::Collider& c);
+  void Remove(engine::Collider& c);
+  // Rebuilds the colliders of an object (a body came or went).
+  void RebuildObject(engine::GameObject& object);
+  btRigidBody* BodyOf(const engine::Rigidbody& rb) const;
+  void ApplyBodySettings(ColliderState& st);
+  ColliderState* StateOf(const engine::Rigidbody& rb) const;
+
+  bool Raycast(engine::Vec3 origin, engine::Vec3 direction, engine::RaycastHit* hit, float maxDistance, int mask,
+               engine::QueryTriggerInteraction q);
+  std::vector<engine::RaycastHit> RaycastAll(engine::Vec3 origin, engine::Vec3 direction, float maxDistance, int mask,
+                                             engine::QueryTriggerInteraction q);
+  bool SphereCast(engine::Vec3 origin, float radius, engine::Vec3 direction, engine::RaycastHit* hit, float maxDistance,
+                  int mask, engine::QueryTriggerInteraction q);
+  std::vector<engine::Collider*> OverlapSphere(engine::Vec3 position, float radius, int mask,
+                                               engine::QueryTriggerInteraction q);
+  unsigned Move(engine::CharacterController& cc, engine::Vec3 motion);
+
+  void SetLayerIgnored(int a, int b, bool ignore);
+  bool LayerIgnored(int a, int b) const;
+  engine::Vec3 gravity() const { return gravity_; }
+  void SetGravity(engine::Vec3 g);
+  bool queriesHitTriggers() const { return queriesHitTriggers_; }
+  void SetQueriesHitTriggers(bool on) { queriesHitTriggers_ = on; }
+  void SyncTransforms();
+  void FixedStep();
+  void Deliver();
+
+  btCollisionWorld* collisionWorld();
+  World& world() { return world_; }
+
+ private:
+  struct Event {
+    enum Kind { TriggerEnter, TriggerExit, Collision } kind;
+    engine::Ref<engine::Collider> a, b;
+    engine::Vec3 relativeVelocity;
+    std::vector<engine::ContactPoint> contacts;
+  };
+
+  engine::Rigidbody* BodyFor(const engine::Collider& c) const;
+  btTransform PoseOf(const ColliderState& st) const;
+  void Build(ColliderState& st, bool warn = true);
+  int MaskOf(int layer) const;
+  void GatherCollisions();
+  void GatherTriggers();
+  bool WalkableEdge(const engine::CharacterController& cc, const MoverHit& h, float cosLimit);
+  bool SweepCapsule(const engine::CharacterController& cc, float radius, float cylinder, engine::Vec3 from,
+                    engine::Vec3 delta, MoverHit& out);
+
+  World& world_;
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+  std::vector<std::unique_ptr<ColliderState>> states_;
+  std::unordered_map<std::uint64_t, ColliderState*> byId_;
+  std::uint64_t nextId_ = 1;
+  std::array<unsigned, 32> matrix_{};
+  engine::Vec3 gravity_{0, -9.81f, 0};
+  bool queriesHitTriggers_ = true;
+  std::unordered_set<std::uint64_t> touchingPairs_;
+  std::vector<Event> events_;
+};
+
+}  // namespace runtime::physics

@@ -1,0 +1,163 @@
+#include "story/trigger_volumes.h"
+
+#include "engine/log.h"
+#include "engine/math.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+
+namespace story {
+
+bool CheckTags(const engine::Collider& other, const std::string& tag) { return other.gameObject().CompareTag(tag); }
+
+void TriggerEvents::AddOnEnterConditionalEvent(ConditionalTriggerEvents* events) {
+  if (events) OnEnterConditionalEvents = events;
+}
+void TriggerEvents::AddOnExitConditionalEvent(ConditionalTriggerEvents* events) {
+  if (events) OnExitConditionalEvents = events;
+}
+void TriggerEvents::AddOnEnterConditionalEventOf(engine::GameObject* holder) {
+  AddOnEnterConditionalEvent(ConditionalOn(holder, engine::Log::Str("TriggerEvents '", name(), "'")));
+}
+void TriggerEvents::AddOnExitConditionalEventOf(engine::GameObject* holder) {
+  AddOnExitConditionalEvent(ConditionalOn(holder, engine::Log::Str("TriggerEvents '", name(), "'")));
+}
+void TriggerEvents::RemoveOnEnterConditionalEvent() { OnEnterConditionalEvents = nullptr; }
+void TriggerEvents::RemoveOnExitConditionalEvent() { OnExitConditionalEvents = nullptr; }
+
+void TriggerEvents::OnTriggerEnter(engine::Collider& other) {
+  engine::Ref<TriggerEvents> self(this);
+  const std::vector<std::string> tags = TriggerTags;  // a fired list may edit ours
+  for (const std::string& tag : tags) {
+    if (!self) return;
+    if (!CheckTags(other, tag)) continue;
+    OnTriggerEnterEvent.Invoke();
+    if (ConditionalTriggerEvents* armed = OnEnterConditionalEvents.get()) armed->OnEvent();
+  }
+}
+
+void TriggerEvents::OnTriggerExit(engine::Collider& other) {
+  engine::Ref<TriggerEvents> self(this);
+  const std::vector<std::string> tags = TriggerTags;
+  for (const std::string& tag : tags) {
+    if (!self) return;
+    if (!CheckTags(other, tag)) continue;
+    OnTriggerExitEvent.Invoke();
+    if (ConditionalTriggerEvents* armed = OnExitConditionalEvents.get()) armed->OnEvent();
+    if (ButtonEventsAssign* button = GetComponent<ButtonEventsAssign>()) button->HideButton();
+  }
+}
+
+void TriggerEvents::Describe(engine::TypeBuilder<TriggerEvents>& t) {
+  t.Field("TriggerTags", &TriggerEvents::TriggerTags)
+      .Field("OnTriggerEnterEvent", &TriggerEvents::OnTriggerEnterEvent)
+      .Field("OnTriggerExitEvent", &TriggerEvents::OnTriggerExitEvent)
+      .Field("OnEnterConditionalEvents", &TriggerEvents::OnEnterConditionalEvents)
+      .Field("OnExitConditionalEvents", &TriggerEvents::OnExitConditionalEvents)
+      .Op("AddOnEnterConditionalEvent", &TriggerEvents::AddOnEnterConditionalEventOf)
+      .Op("AddOnExitConditionalEvent", &TriggerEvents::AddOnExitConditionalEventOf)
+      .Op("RemoveOnEnterConditionalEvent", &TriggerEvents::RemoveOnEnterConditionalEvent)
+      .Op("RemoveOnExitConditionalEvent", &TriggerEvents::RemoveOnExitConditionalEvent);
+}
+
+void MakeChildEvent::OnTriggerEnter(engine::Collider& other) {
+  engine::Ref<MakeChildEvent> self(this);
+  const std::vector<std::string> tags = TriggerTags;
+  for (const std::string& tag : tags) {
+    if (!self) return;
+    if (!CheckTags(other, tag)) continue;
+    other.transform().SetParent(&transform());
+    OnTriggerEnterEvent.Invoke();
+  }
+}
+
+void MakeChildEvent::OnTriggerExit(engine::Collider& other) {
+  engine::Ref<MakeChildEvent> self(this);
+  const std::vector<std::string> tags = TriggerTags;
+  for (const std::string& tag : tags) {
+    if (!self) return;
+    if (!CheckTags(other, tag)) continue;
+    other.transform().SetParent(nullptr);
+    OnTriggerExitEvent.Invoke();
+  }
+}
+
+void MakeChildEvent::Describe(engine::TypeBuilder<MakeChildEvent>& t) {
+  t.Field("TriggerTags", &MakeChildEvent::TriggerTags)
+      .Field("OnTriggerEnterEvent", &MakeChildEvent::OnTriggerEnterEvent)
+      .Field("OnTriggerExitEvent", &MakeChildEvent::OnTriggerExitEvent);
+}
+
+void LookAtTrigger::LookAt(engine::Transform* t, engine::Transform* looker) {
+  if (!t || !looker) return;
+  // Each looker aims from where it stands and turns from its own heading: with several lookers
+  // around the volume, each one faces the visitor.
+  engine::Vec3 toTarget = t->position() - looker->position();
+  toTarget.y = 0.f;
+  const engine::Quat aim =
+      toTarget.sqrMagnitude() > 1e-10f ? engine::Quat::LookRotation(toTarget) : engine::Quat::identity();
+  looker->SetRotation(engine::Slerp(looker->rotation(), aim, 100.f * engine::Time::deltaTime()));
+}
+
+void LookAtTrigger::OnTriggerEnter(engine::Collider& other) {
+  engine::Ref<LookAtTrigger> self(this);
+  const std::vector<std::string> tags = TriggerTags;
+  for (const std::string& tag : tags) {
+    if (!self) return;
+    if (!CheckTags(other, tag) || OnTriggerEnterEvent.empty()) continue;
+    const auto lookers = Looker;
+    for (const auto& looker : lookers) LookAt(&other.transform(), looker.get());
+    OnTriggerEnterEvent.Invoke();
+  }
+}
+
+void LookAtTrigger::OnTriggerExit(engine::Collider& other) {
+  engine::Ref<LookAtTrigger> self(this);
+  const std::vector<std::string> tags = TriggerTags;
+  for (const std::string& tag : tags) {
+    if (!self) return;
+    if (CheckTags(other, tag)) OnTriggerExitEvent.Invoke();
+  }
+}
+
+void LookAtTrigger::Describe(engine::TypeBuilder<LookAtTrigger>& t) {
+  t.Field("TriggerTags", &LookAtTrigger::TriggerTags)
+      .Field("Looker", &LookAtTrigger::Looker)
+      .Field("OnTriggerEnterEvent", &LookAtTrigger::OnTriggerEnterEvent)
+      .Field("OnTriggerExitEvent", &LookAtTrigger::OnTriggerExitEvent);
+}
+
+bool EventTrig::Matches(const engine::Collider& other) const {
+  const engine::GameObject* trigger = Trigger.get();
+  return trigger && other.gameObject().name() == trigger->name();
+}
+
+void EventTrig::OnTriggerEnter(engine::Collider& other) {
+  if (DestroyYesNo || !NachObject || !Matches(other) || count != 0) return;
+  NachObject->SetActive(true);
+}
+
+void EventTrig::OnTriggerExit(engine::Collider& other) {
+  if (DestroyYesNo || !NachObject || !Matches(other)) return;
+  count = 1;
+}
+
+void EventTrig::Update() {
+  if (DestroyYesNo || count != 1) return;
+  tim += engine::Time::deltaTime();
+  if (tim <= TimeDestroy) return;
+  engine::Destroy(Trigger.get());
+  engine::Destroy(NachObject.get());
+  count = 0;
+  tim = 0.f;
+}
+
+void EventTrig::Describe(engine::TypeBuilder<EventTrig>& t) {
+  t.Field("NachObject", &EventTrig::NachObject)
+      .Field("Trigger", &EventTrig::Trigger)
+      .Field("DestroyYesNo", &EventTrig::DestroyYesNo)
+      .Field("TimeDestroy", &EventTrig::TimeDestroy)
+      .Field("count", &EventTrig::count)
+      .Field("tim", &EventTrig::tim);
+}
+
+}  // namespace story
