@@ -42,18 +42,23 @@ const Layout& Scene() {
   return layout;
 }
 
-void BM_EngineRaycast(benchmark::State& state) {
-  runtime::log::SetEcho(false);
-  runtime::World world;
+// The same boxes as static colliders of an engine world, its broadphase settled.
+void FillWorld(runtime::World& world, const Layout& l) {
   world.MakeCurrent();
   world.StartEmptyScene("bench");
-  const Layout& l = Scene();
   for (int i = 0; i < kBoxes; ++i) {
     auto* o = world.CreateObject("Box");
     o->transform().SetPosition(l.centres[i]);
     o->AddComponent<engine::BoxCollider>()->size = l.sizes[i];
   }
-  for (int i = 0; i < 10; ++i) world.Step(1.0 / 60.0);  // settles the broadphase
+  for (int i = 0; i < 10; ++i) world.Step(1.0 / 60.0);
+}
+
+void BM_EngineRaycast(benchmark::State& state) {
+  runtime::log::SetEcho(false);
+  runtime::World world;
+  const Layout& l = Scene();
+  FillWorld(world, l);
   size_t k = 0, hits = 0;
   engine::RaycastHit hit;
   for (auto _ : state) {
@@ -69,15 +74,8 @@ BENCHMARK(BM_EngineRaycast);
 // Bare ray tests on the engine's own Bullet world: shows the two worlds' trees are alike.
 void BM_RawOnEngineWorld(benchmark::State& state) {
   runtime::World world;
-  world.MakeCurrent();
-  world.StartEmptyScene("bench");
   const Layout& l = Scene();
-  for (int i = 0; i < kBoxes; ++i) {
-    auto* o = world.CreateObject("Box");
-    o->transform().SetPosition(l.centres[i]);
-    o->AddComponent<engine::BoxCollider>()->size = l.sizes[i];
-  }
-  for (int i = 0; i < 10; ++i) world.Step(1.0 / 60.0);
+  FillWorld(world, l);
   btCollisionWorld* cw = world.Extension<runtime::physics::PhysicsWorld>().collisionWorld();
   size_t k = 0;
   for (auto _ : state) {

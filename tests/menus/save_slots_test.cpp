@@ -141,6 +141,17 @@ class SaveSlots : public MenusTest {
     });
   }
   engine::Vec3 PlayerPosition() const { return save->transform().position(); }
+  // Options never saved: the scene's sliders and the platform's own volume, quality and screen;
+  // and where the missions place the player, a fresh start leaves it there.
+  void ExpectUnsavedOptionsLeftAloneAndAFreshStartInPlace() {
+    EXPECT_FLOAT_EQ(menu->SliderSound->value, 0.8f);
+    EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 1.f);
+    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 3);
+    EXPECT_EQ(engine::Screen::width(), 1280);
+    EXPECT_FALSE(engine::Screen::fullScreen());
+    Build(/*useZeroPosition=*/false);
+    EXPECT_EQ(PlayerPosition(), (engine::Vec3{1, 1, 1}));
+  }
   bool TriggerAlive(int j) const {
     engine::GameObject* t = engine::GameObject::Find("Trigger" + std::to_string(j));
     return t != nullptr;
@@ -165,16 +176,7 @@ TEST_F(SaveSlots, WithNothingStoredTheLevelStartsFresh) {
   for (auto& label : menu->ButtonsSaved) EXPECT_EQ(label->text, "Empty");
   EXPECT_FALSE(loadLabel->activeSelf());
   EXPECT_FALSE(engine::Cursor::visible());
-  // Options never saved: the scene's sliders and the platform's own volume, quality and screen.
-  EXPECT_FLOAT_EQ(menu->SliderSound->value, 0.8f);
-  EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 1.f);
-  EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 3);
-  EXPECT_EQ(engine::Screen::width(), 1280);
-  EXPECT_FALSE(engine::Screen::fullScreen());
-
-  // Where the missions place the player, a fresh start leaves it there.
-  Build(/*useZeroPosition=*/false);
-  EXPECT_EQ(PlayerPosition(), (engine::Vec3{1, 1, 1}));
+  ExpectUnsavedOptionsLeftAloneAndAFreshStartInPlace();
 }
 
 TEST_F(SaveSlots, SavingRecordsPositionTimeAndUsedUpTriggersAndLoadingRestoresThem) {
@@ -331,16 +333,7 @@ TEST_F(SaveSlots, EscapeOpensTheMenuOnItsMainPanelAndShowsTheCursorWhileOpen) {
   escape();
   EXPECT_FALSE(onMenu->MenuCanvas->activeSelf());
   EXPECT_FALSE(engine::Cursor::visible());
-  // Options never saved: the scene's sliders and the platform's own volume, quality and screen.
-  EXPECT_FLOAT_EQ(menu->SliderSound->value, 0.8f);
-  EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 1.f);
-  EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 3);
-  EXPECT_EQ(engine::Screen::width(), 1280);
-  EXPECT_FALSE(engine::Screen::fullScreen());
-
-  // Where the missions place the player, a fresh start leaves it there.
-  Build(/*useZeroPosition=*/false);
-  EXPECT_EQ(PlayerPosition(), (engine::Vec3{1, 1, 1}));
+  ExpectUnsavedOptionsLeftAloneAndAFreshStartInPlace();
 }
 
 TEST_F(SaveSlots, TheClockShowsHourAndMinuteWithoutLeadingZeros) {
