@@ -7,6 +7,7 @@
 #include "engine/camera_rig.h"
 #include "engine/effects.h"
 #include "engine/physics.h"
+#include "engine/render.h"
 #include "engine/navigation.h"
 #include "engine/ui.h"
 #include "frame/frame_types.h"
@@ -25,6 +26,7 @@ void RegisterGameTypes() {
     engine::RegisterEffectsTypes();
     engine::RegisterCameraRigTypes();
     engine::RegisterPhysicsTypes();
+    engine::RegisterRenderTypes();
     engine::RegisterAnimationTypes();
     engine::RegisterNavigationTypes();
     frame::RegisterTypes();

@@ -16,11 +16,14 @@
 
 #include "app/game_types.h"
 #include "engine/application.h"
+#include "engine/platform.h"
 #include "runtime/content/content_library.h"
+#include "runtime/render/renderer.h"
 #include "runtime/core/log_buffer.h"
 #include "runtime/scenario/scenario.h"
 #include "runtime/scenario/session.h"
 #include "runtime/settings/settings_store.h"
+#include "runtime/window/window.h"
 
 namespace app {
 namespace {
@@ -81,21 +84,84 @@ runtime::SessionOptions OptionsFor(const Globals& g, bool headless) {
   return o;
 }
 
-int Play(const Globals& g) {
-  std::cerr << "outbreak: there is no window yet; playing headless from the first scene until interrupted "
-               "(Ctrl+C)"
-            << std::endl;
+struct PlayArgs {
+  std::string scene;
+  std::optional<double> seconds;
+  std::string screenshot;
+};
+
+// Real time in the window: a Step of the frame's real length (capped), then the frame drawn,
+// paced to the target frame rate.
+int PlayInWindow(runtime::Session& session, const PlayArgs& a) {
+  runtime::window::Window window({.title = "Outbreak",
+                                  .width = engine::Screen::width(),
+                                  .height = engine::Screen::height(),
+                                  .fullScreen = engine::Screen::fullScreen()});
+  if (!window.ok()) {
+    std::cerr << "outbreak: " << window.error() << std::endl;
+    return kFailed;
+  }
+  runtime::render::Renderer renderer(window.es());
+  if (!renderer.ok()) return kFailed;  // the log has said why
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  using Clock = std::chrono::steady_clock;
+  constexpr double kLongestFrame = 0.1;  // a stall (a breakpoint, a dragged window) is not a jump
+  const auto start = Clock::now();
+  auto last = start;
+  long frames = 0;
+  bool open = true;
+  while (!gStop && open) {
+    open = window.PumpEvents();
+    const auto now = Clock::now();
+    double dt = frames == 0 ? session.frameTime() : std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
+    last = now;
+    session.world().Step(dt);
+    renderer.Render(session.world(), window.width(), window.height());
+    ++frames;
+    const bool done = a.seconds && std::chrono::duration<double>(now - start).count() >= *a.seconds;
+    if ((done || !open || gStop) && !a.screenshot.empty()) {
+      if (!renderer.SaveScreenshot(a.screenshot, window.width(), window.height())) return kFailed;
+    }
+    window.Swap();
+    if (done) break;
+    const int rate = engine::Application::targetFrameRate();
+    if (rate > 0) std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate)));
+  }
+  std::cout << "Closed after " << frames << " frames" << std::endl;
+  return kOk;
+}
+
+int Play(const Globals& g, const PlayArgs& a) {
+  if (a.seconds && !(*a.seconds >= 0)) {
+    std::cerr << "outbreak: --seconds takes a number from 0" << std::endl;
+    return kUsage;
+  }
+  // Screenshots can be drawn off screen too (SDL_VIDEODRIVER=offscreen).
+  const bool display = runtime::window::Window::DisplayAvailable() ||
+                       (!a.screenshot.empty() && runtime::window::Window::OffscreenRequested());
   runtime::Session session(OptionsFor(g, false), RegisterGameTypes);
   if (!session.ok()) {
     std::cerr << "outbreak: " << session.error() << std::endl;
     return kFailed;
   }
-  std::string first = session.content().firstScene();
+  std::string first = a.scene.empty() ? session.content().firstScene() : a.scene;
   if (first.empty()) {
     std::cerr << "outbreak: the content names no first scene (content/game.json)" << std::endl;
     return kFailed;
   }
   if (!session.LoadScene(first)) return kFailed;  // the log has said why
+  if (display) return PlayInWindow(session, a);
+  if (!a.screenshot.empty()) {
+    std::cerr << "outbreak: there is no display to draw a screenshot on" << std::endl;
+    return kFailed;
+  }
+  if (a.seconds) {
+    std::cerr << "outbreak: there is no display; running " << *a.seconds << " s headless" << std::endl;
+    session.RunSeconds(*a.seconds);
+    return kOk;
+  }
+  std::cerr << "outbreak: there is no display; playing headless until interrupted (Ctrl+C)" << std::endl;
   PlayUntilInterrupted(session);
   return kOk;
 }
@@ -211,8 +277,8 @@ int SettingsSet(const Globals& g, const std::string& key, const std::string& val
 int Main(int argc, char** argv) {
   CLI::App cli{
       "Outbreak: a first-person zombie shooter.\n"
-      "Without a command, plays from the first scene until interrupted (headless until the game has a "
-      "window, printing a line per second).",
+      "Without a command, opens the window at the first scene (headless, printing a line per second, when "
+      "there is no display).",
       "outbreak"};
   cli.set_version_flag("--version", "outbreak " + engine::Application::version());
   // Options of the program itself are accepted after a command's name too.
@@ -224,6 +290,11 @@ int Main(int argc, char** argv) {
       ->type_name("DIR");
   cli.add_option("--data-dir", g.dataDir, "Folder of the stored settings (default: the user's data folder)")
       ->type_name("DIR");
+  PlayArgs playArgs;
+  cli.add_option("--scene", playArgs.scene, "Scene to open the window at (default: the first scene)");
+  cli.add_option("--seconds", playArgs.seconds, "Close the window after this many seconds");
+  cli.add_option("--screenshot", playArgs.screenshot, "Write a PNG of the last frame when the window closes")
+      ->type_name("FILE");
 
   RunArgs runArgs;
   CLI::App* run = cli.add_subcommand(
@@ -274,7 +345,7 @@ int Main(int argc, char** argv) {
   if (*list) return SettingsList(g);
   if (*get) return SettingsGet(g, getKey);
   if (*set) return SettingsSet(g, setKey, setValue);
-  return Play(g);
+  return Play(g, playArgs);
 }
 
 }  // namespace

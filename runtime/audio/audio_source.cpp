@@ -8,6 +8,7 @@
 #include "engine/object.h"
 #include "engine/platform.h"
 #include "engine/time.h"
+#include "runtime/audio/output.h"
 #include "runtime/audio/silent_device.h"
 
 namespace engine {
@@ -21,10 +22,12 @@ float GeneratorLength(const std::string& generator) {
   return 1.f;
 }
 
-void Record(const AudioSource& source, const AudioClip& clip, bool oneShot) {
+void Record(const AudioSource& source, const std::shared_ptr<AudioClip>& clip, bool oneShot, float volumeScale = 1.f) {
   if (auto* device = runtime::audio::CurrentDevice()) {
-    device->Record({clip.assetName(), source.gameObject().name(), oneShot, Time::time()});
+    device->Record({clip->assetName(), source.gameObject().name(), oneShot, Time::time()});
   }
+  // The speakers, when the window opened some.
+  if (auto* output = runtime::audio::CurrentOutput()) output->Started(source, clip, oneShot, volumeScale);
 }
 
 }  // namespace
@@ -44,7 +47,7 @@ void AudioSource::Play() {
   paused_ = false;
   time_ = 0.f;
   ++playCount_;
-  Record(*this, *clip, false);
+  Record(*this, clip, false);
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
@@ -54,7 +57,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
   }
   oneShots_.push_back({oneShot, std::max(0.f, volumeScale), 0.f});
   ++playCount_;
-  Record(*this, *oneShot, true);
+  Record(*this, oneShot, true, std::max(0.f, volumeScale));
 }
 
 void AudioSource::PlayOneShotNamed(const std::string& clipName) {

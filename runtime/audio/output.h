@@ -1,0 +1,45 @@
+// Where sources' sounds go: a real device (SDL_mixer) when one opens, else nowhere (the silent
+// device keeps the record either way). The window opens it; headless runs never do.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+}  // namespace engine
+
+namespace runtime::audio {
+
+class Output {
+ public:
+  virtual ~Output() = default;
+  // A source started its clip (oneShot false: it replaces the source's previous clip) or a one-shot.
+  virtual void Started(const engine::AudioSource& source, const std::shared_ptr<engine::AudioClip>& clip,
+                       bool oneShot, float volumeScale) = 0;
+  // Once per frame: follows the sources' volume, pause, stop and position, and the listener.
+  virtual void Update() = 0;
+
+  // What sounds now, for tests and a debug overlay.
+  struct Voice {
+    std::string clip;  // the clip's asset name
+    bool oneShot = false;
+    float volume = 0;  // 0..1 after the source, groups, master volume and distance
+    float pan = 0;     // -1 left .. 1 right
+    bool paused = false;
+  };
+  virtual std::vector<Voice> Voices() const = 0;
+};
+
+// Opens the sound output. wantSound false (headless, tests): the silent device only. Returns true
+// when a real device plays; when none opens it logs one information line and returns false.
+bool OpenOutput(bool wantSound);
+void CloseOutput();
+// Call once per frame after the world's step (the window's loop does).
+void UpdateOutput();
+// The open output, or nullptr.
+Output* CurrentOutput();
+
+}  // namespace runtime::audio

@@ -1,0 +1,70 @@
+// The forward renderer: draws the running world's objects from their colliders' shapes, lit by
+// the first directional light and an ambient term, seen by the main camera; particles as
+// billboards; then the overlay pass (the user interface) with the context still current.
+//
+//   runtime::render::Renderer renderer(window.es());
+//   world.Step(dt); renderer.Render(world, window.width(), window.height()); window.Swap();
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/math.h"
+#include "runtime/core/world.h"
+
+namespace runtime::render {
+
+struct FrameStats {
+  int drawCalls = 0;
+  long triangles = 0;
+  int objects = 0;    // drawn
+  int culled = 0;     // beyond their layer's cull distance
+  int particles = 0;  // billboards
+};
+
+// The colour of the sky: what is left where nothing is drawn.
+inline constexpr engine::Color kSkyColor{0.53f, 0.70f, 0.90f, 1.f};
+// Light when the scene has no directional light of its own.
+inline constexpr engine::Vec3 kDefaultLightDirection{0.3f, -1.f, 0.4f};  // shining towards
+inline constexpr float kAmbient = 0.35f;
+
+class Renderer {
+ public:
+  // Needs the window's OpenGL context current. `es`: the context is OpenGL ES.
+  explicit Renderer(bool es);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  bool ok() const { return ok_; }
+
+  // Draws one frame of `world` into the current framebuffer of `width` x `height` pixels.
+  void Render(World& world, int width, int height);
+  const FrameStats& stats() const { return stats_; }
+
+  // Called after the 3D pass of every frame with the context current and depth testing off:
+  // the user interface draws itself here.
+  using OverlayPass = std::function<void(World& world, int width, int height)>;
+  void SetOverlayPass(OverlayPass pass) { overlay_ = std::move(pass); }
+
+  // The frame just drawn, RGBA, top row first.
+  std::vector<std::uint8_t> ReadPixels(int width, int height) const;
+  // Writes the frame just drawn as a PNG; false (and a log line) when it cannot.
+  bool SaveScreenshot(const std::filesystem::path& file, int width, int height) const;
+
+ private:
+  struct Gpu;
+  std::unique_ptr<Gpu> gpu_;
+  bool ok_ = false;
+  FrameStats stats_;
+  OverlayPass overlay_;
+};
+
+// Writes RGBA pixels (top row first) as a PNG. False (and a log line) when it cannot.
+bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgba);
+
+}  // namespace runtime::render

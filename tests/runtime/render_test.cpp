@@ -1,0 +1,258 @@
+// The window and renderer off screen: frames of the game's scenes read back and checked.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <link.h>
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "app/game_types.h"
+#include "engine/effects.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/platform.h"
+#include "engine/render.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "runtime/render/renderer.h"
+#include "runtime/scenario/session.h"
+#include "runtime/window/window.h"
+
+// The OpenGL driver keeps allocations of its own until the process ends, and unloads itself
+// before the leak check runs. The drivers are kept loaded (below) so that these lines can name
+// them; nothing of ours is suppressed.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libglapi\n"
+         "leak:libgbm\nleak:libdrm\n";
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Marks the loaded graphics driver libraries as never to be unloaded.
+void KeepDriversLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        std::string name = info->dlpi_name ? info->dlpi_name : "";
+        for (const char* part : {"_dri.so", "gallium", "LLVM", "EGL_mesa", "GLX_mesa", "glapi", "gbm"})
+          if (name.find(part) != std::string::npos) {
+            dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            break;
+          }
+        return 0;
+      },
+      nullptr);
+}
+using runtime::render::Renderer;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+
+struct Rgb {
+  int r, g, b;
+};
+
+class RenderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+
+  void SetUp() override {
+    window_ = std::make_unique<runtime::window::Window>(
+        runtime::window::WindowOptions{.width = kWidth, .height = kHeight, .hidden = true});
+    ASSERT_TRUE(window_->ok()) << window_->error();
+    KeepDriversLoaded();
+    renderer_ = std::make_unique<Renderer>(window_->es());
+    ASSERT_TRUE(renderer_->ok());
+    data_ = fs::temp_directory_path() / ("outbreak_render_test_" + std::to_string(::getpid()));
+    runtime::SessionOptions o;
+    o.contentDir = OUTBREAK_CONTENT_DIR;
+    o.dataDir = data_;
+    o.echoLog = false;
+    session_ = std::make_unique<runtime::Session>(o, app::RegisterGameTypes);
+    ASSERT_TRUE(session_->ok()) << session_->error();
+  }
+  void TearDown() override {
+    session_.reset();
+    renderer_.reset();
+    window_.reset();
+    std::error_code ec;
+    fs::remove_all(data_, ec);
+  }
+
+  void Draw() {
+    renderer_->Render(session_->world(), kWidth, kHeight);
+    pixels_ = renderer_->ReadPixels(kWidth, kHeight);
+  }
+  Rgb At(int x, int y) const {
+    size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
+    return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+  }
+  static Rgb Expected(engine::Color c, float light) {
+    auto ch = [&](float v) { return static_cast<int>(std::lround(std::min(v * light, 1.f) * 255)); };
+    return {ch(c.r), ch(c.g), ch(c.b)};
+  }
+  // GP's ground has no shape of its own yet: give it a box and a colour.
+  engine::GameObject* GiveGroundALook(engine::Color color, bool withShape = true) {
+    engine::GameObject* ground = engine::GameObject::Find("/Env/Ground");
+    if (!ground) return nullptr;
+    if (withShape) ground->AddComponent<engine::BoxCollider>();
+    ground->AddComponent<engine::MeshRenderer>()->color = color;
+    return ground;
+  }
+
+  std::unique_ptr<runtime::window::Window> window_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<runtime::Session> session_;
+  fs::path data_;
+  std::vector<std::uint8_t> pixels_;
+};
+
+void ExpectNear(Rgb got, Rgb want, const std::string& where) {
+  EXPECT_NEAR(got.r, want.r, 1) << where;
+  EXPECT_NEAR(got.g, want.g, 1) << where;
+  EXPECT_NEAR(got.b, want.b, 1) << where;
+}
+
+const Rgb kSky = {static_cast<int>(std::lround(runtime::render::kSkyColor.r * 255)),
+                  static_cast<int>(std::lround(runtime::render::kSkyColor.g * 255)),
+                  static_cast<int>(std::lround(runtime::render::kSkyColor.b * 255))};
+
+TEST_F(RenderTest, GpGroundIsLitBelowTheHorizonUnderSkyAbove) {
+  ASSERT_TRUE(session_->LoadScene("GP"));
+  session_->Frame();
+  const engine::Color green{0.3f, 0.5f, 0.2f, 1};
+  ASSERT_NE(GiveGroundALook(green), nullptr);
+
+  // No light in the scene: the default sun, seen on a floor facing straight up.
+  Draw();
+  engine::Vec3 d = runtime::render::kDefaultLightDirection;
+  float sun = 0.8f * -d.y / d.magnitude();
+  Rgb ground = Expected(green, runtime::render::kAmbient + sun);
+  for (int x : {kWidth / 4, kWidth / 2, 3 * kWidth / 4}) {
+    ExpectNear(At(x, kHeight - 5), ground, "ground, default sun, column " + std::to_string(x));
+    ExpectNear(At(x, 5), kSky, "sky, column " + std::to_string(x));
+  }
+  EXPECT_GE(renderer_->stats().drawCalls, 1);
+  EXPECT_GE(renderer_->stats().triangles, 12);
+
+  // A directional light of the scene's own, straight down at half strength, replaces the sun.
+  engine::GameObject* sunObject = session_->world().CreateObject("Sun");
+  sunObject->transform().SetRotation(engine::Quat::Euler(90, 0, 0));
+  auto* light = sunObject->AddComponent<engine::Light>();
+  light->type = engine::LightType::Directional;
+  light->intensity = 0.5f;
+  Draw();
+  ExpectNear(At(kWidth / 2, kHeight - 5), Expected(green, runtime::render::kAmbient + 0.5f), "ground, own light");
+}
+
+TEST_F(RenderTest, ALookWithoutAShapeIsABoxOfItsTransform) {
+  ASSERT_TRUE(session_->LoadScene("GP"));
+  session_->Frame();
+  const engine::Color brown{0.5f, 0.35f, 0.2f, 1};
+  ASSERT_NE(GiveGroundALook(brown, false), nullptr);
+  Draw();
+  engine::Vec3 d = runtime::render::kDefaultLightDirection;
+  ExpectNear(At(kWidth / 2, kHeight - 5), Expected(brown, runtime::render::kAmbient + 0.8f * -d.y / d.magnitude()),
+             "ground drawn from its scale");
+  ExpectNear(At(kWidth / 2, 5), kSky, "sky");
+}
+
+TEST_F(RenderTest, HiddenAndCulledObjectsLeaveTheSky) {
+  ASSERT_TRUE(session_->LoadScene("GP"));
+  session_->Frame();
+  engine::GameObject* ground = GiveGroundALook({0.3f, 0.5f, 0.2f, 1});
+  ASSERT_NE(ground, nullptr);
+  engine::Camera* camera = engine::Camera::main();
+  ASSERT_NE(camera, nullptr);
+
+  // The ground's layer drawn only up to 0.5 m: its middle is farther than that.
+  camera->layerCullDistances[ground->layer()] = 0.5f;
+  Draw();
+  ExpectNear(At(kWidth / 2, kHeight - 5), kSky, "ground beyond its layer's distance");
+  EXPECT_GE(renderer_->stats().culled, 1);
+
+  camera->layerCullDistances[ground->layer()] = 0;
+  session_->world().SetEnabled(*ground->GetComponent<engine::MeshRenderer>(), false);
+  Draw();
+  ExpectNear(At(kWidth / 2, kHeight - 5), kSky, "ground with its renderer disabled");
+}
+
+TEST_F(RenderTest, ArenaFrameShowsTheScene) {
+  ASSERT_TRUE(session_->LoadScene("Arena"));
+  session_->RunFrames(3);
+  Draw();
+  std::set<int> colours;
+  int notSky = 0;
+  for (int y = 0; y < kHeight; y += 2)
+    for (int x = 0; x < kWidth; x += 2) {
+      Rgb p = At(x, y);
+      colours.insert(p.r << 16 | p.g << 8 | p.b);
+      if (std::abs(p.r - kSky.r) + std::abs(p.g - kSky.g) + std::abs(p.b - kSky.b) > 6) ++notSky;
+    }
+  EXPECT_GT(colours.size(), 4u) << "a flat picture";
+  EXPECT_GT(notSky, (kWidth / 2) * (kHeight / 2) / 10) << "hardly anything drawn";
+  EXPECT_GT(renderer_->stats().drawCalls, 5);
+}
+
+TEST_F(RenderTest, ScreenshotIsAPngOfTheFrame) {
+  ASSERT_TRUE(session_->LoadScene("Arena"));
+  session_->Frame();
+  Draw();
+  fs::path file = data_ / "shot.png";
+  ASSERT_TRUE(renderer_->SaveScreenshot(file, kWidth, kHeight));
+  std::ifstream in(file, std::ios::binary);
+  char head[8] = {};
+  in.read(head, 8);
+  EXPECT_EQ(std::string(head + 1, 3), "PNG");
+  EXPECT_GT(fs::file_size(file), 100u);
+
+  // An unwritable place fails with a log line, no crash.
+  EXPECT_FALSE(renderer_->SaveScreenshot(data_ / "no" / "such" / "dir.png", kWidth, kHeight));
+}
+
+void PushWindowEvent(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(RenderTest, LosingFocusPausesTimeAndSoundUntilItComesBack) {
+  ASSERT_TRUE(session_->LoadScene("Arena"));
+  engine::Time::SetTimeScale(0.5f);  // the game's own slow motion must survive the pause
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  ASSERT_TRUE(window_->PumpEvents());
+  EXPECT_FALSE(window_->active());
+  EXPECT_EQ(engine::Time::timeScale(), 0.f);
+  EXPECT_TRUE(engine::AudioListener::pause());
+
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  ASSERT_TRUE(window_->PumpEvents());
+  EXPECT_TRUE(window_->active());
+  EXPECT_EQ(engine::Time::timeScale(), 0.5f);
+  EXPECT_FALSE(engine::AudioListener::pause());
+
+  // A minimised window pauses the same way; closing it ends the pump.
+  PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  ASSERT_TRUE(window_->PumpEvents());
+  EXPECT_EQ(engine::Time::timeScale(), 0.f);
+  PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+  ASSERT_TRUE(window_->PumpEvents());
+  EXPECT_EQ(engine::Time::timeScale(), 0.5f);
+  PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+  EXPECT_FALSE(window_->PumpEvents());
+}
+
+TEST_F(RenderTest, ResolutionFollowsTheGame) {
+  engine::Screen::SetResolution(200, 100, false);
+  EXPECT_TRUE(window_->PumpEvents());
+  EXPECT_EQ(window_->width(), 200);
+  EXPECT_EQ(window_->height(), 100);
+}
+
+}  // namespace
