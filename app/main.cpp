@@ -125,8 +125,11 @@ int PlayInWindow(runtime::Session& session, const PlayArgs& a) {
     }
     window.Swap();
     if (done) break;
-    const int rate = engine::Application::targetFrameRate();
-    if (rate > 0) std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate)));
+    // "As fast as the platform allows" is the display's rate; 60 where nothing says (a window
+    // without vertical sync would otherwise spin).
+    const int asked = engine::Application::targetFrameRate();
+    const int rate = asked > 0 ? asked : 60;
+    std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate)));
   }
   std::cout << "Closed after " << frames << " frames" << std::endl;
   return kOk;

@@ -115,8 +115,9 @@ std::vector<Vertex> RoundMesh(float r, float cylinder) {
   };
   for (int ring = 0; ring < rings; ++ring)
     for (int seg = 0; seg < segments; ++seg) {
-      push(ring, seg), push(ring + 1, seg), push(ring + 1, seg + 1);
-      push(ring, seg), push(ring + 1, seg + 1), push(ring, seg + 1);
+      // Clockwise seen from outside, as the box's faces.
+      push(ring, seg), push(ring + 1, seg + 1), push(ring + 1, seg);
+      push(ring, seg), push(ring, seg + 1), push(ring + 1, seg + 1);
       if (ring == rings / 2 - 1 && cylinder > 0) {
         // The cylinder between the halves.
         Vec3 a, b, c, d, na, nc;
@@ -124,8 +125,8 @@ std::vector<Vertex> RoundMesh(float r, float cylinder) {
         point(ring + 1, seg + 1, c, nc);
         b = a, d = c;
         b.y -= cylinder, d.y -= cylinder;
-        for (auto [p, n] : {std::pair{a, na}, std::pair{b, na}, std::pair{d, nc}, std::pair{a, na},
-                            std::pair{d, nc}, std::pair{c, nc}})
+        for (auto [p, n] : {std::pair{a, na}, std::pair{d, nc}, std::pair{b, na}, std::pair{a, na},
+                            std::pair{c, nc}, std::pair{d, nc}})
           v.push_back({p.x, p.y, p.z, n.x, n.y, n.z});
       }
     }
@@ -222,6 +223,7 @@ struct Draw {
   Mat4 model;
   Color color;
   float distance;  // from the camera, for blending back to front
+  bool closed;     // a shape of our own, wound clockwise seen from outside
 };
 
 }  // namespace
@@ -395,7 +397,7 @@ void Renderer::Render(World& world, int width, int height) {
     bool transparent = s.renderer && s.renderer->transparent;
     const Mat4 world = Trs(pos, t.rotation(), t.lossyScale());
     auto add = [&](const MeshBuffer* mesh, const Mat4& local) {
-      Draw d{mesh, world * local, color, distance};
+      Draw d{mesh, world * local, color, distance, mesh == &g.cube || mesh == &g.sphere || mesh->sourceSize == 0};
       (transparent ? blended : opaque).push_back(d);
     };
     if (!s.collider) {
@@ -505,14 +507,21 @@ void Renderer::Render(World& world, int width, int height) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(Vertex)), quads.data(), GL_DYNAMIC_DRAW);
     g.particles.count = static_cast<GLsizei>(quads.size());
     Color pc = ps->startColor;
-    issue({&g.particles, Mat4{}, pc, 0});
+    issue({&g.particles, Mat4{}, pc, 0, false});
     stats_.particles += count;
   }
   glUniform1f(g.uUnlit, 0.f);
 
   // See-through materials last, farthest first.
   std::sort(blended.begin(), blended.end(), [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
-  for (const Draw& d : blended) issue(d);
+  // Only the near side of a see-through shape, or its far side would show through it.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  for (const Draw& d : blended) {
+    if (d.closed) glEnable(GL_CULL_FACE);
+    issue(d);
+    glDisable(GL_CULL_FACE);
+  }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   stats_.objects = static_cast<int>(shapes.size()) - stats_.culled;

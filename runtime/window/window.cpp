@@ -11,6 +11,7 @@
 #include "engine/platform.h"
 #include "engine/time.h"
 #include "runtime/core/input_state.h"
+#include "runtime/core/world.h"
 
 #ifdef OUTBREAK_WITH_SDL_INPUT
 #include "runtime/input_sdl/sdl_input.h"
@@ -144,7 +145,8 @@ Window::Window(const WindowOptions& options) {
 }
 
 Window::~Window() {
-  if (paused_) SetActive(true);
+  // Give back what the pause took, while there is still a world to give it to.
+  if (paused_ && World::Current()) SetActive(true);
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) {
     SDL_DestroyWindow(static_cast<SDL_Window*>(window_));

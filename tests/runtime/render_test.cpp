@@ -215,6 +215,58 @@ TEST_F(RenderTest, ScreenshotIsAPngOfTheFrame) {
   EXPECT_FALSE(renderer_->SaveScreenshot(data_ / "no" / "such" / "dir.png", kWidth, kHeight));
 }
 
+TEST_F(RenderTest, ParticlesAreBillboardsOfTheirCountAndSeeThroughLooksBlend) {
+  ASSERT_TRUE(session_->LoadScene("GP"));
+  session_->Frame();
+  engine::Camera* camera = engine::Camera::main();
+  ASSERT_NE(camera, nullptr);
+  engine::Vec3 ahead = camera->transform().position() + camera->transform().forward() * 2.f;
+
+  engine::GameObject* sparks = session_->world().CreateObject("Sparks");
+  sparks->transform().SetPosition(ahead - engine::Vec3{0, 0.4f, 0});
+  auto* ps = sparks->AddComponent<engine::ParticleSystem>();
+  ps->rateOverTime = 0;
+  ps->startColor = {1, 0, 0, 1};
+  ps->Emit(40);
+  Draw();
+  EXPECT_EQ(renderer_->stats().particles, ps->particleCount());
+  int red = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (Rgb p = At(x, y); p.r > 240 && p.g < 15 && p.b < 15) ++red;
+  EXPECT_GT(red, 20) << "particles drawn in their start colour";
+  ps->StopAndClear();
+
+  // A half see-through pane over the sky shows half of each: first drawn solid, then see-through.
+  engine::GameObject* pane = session_->world().CreateObject("Pane");
+  pane->transform().SetPosition(ahead + engine::Vec3{0, 0.6f, 0});
+  pane->transform().SetRotation(camera->transform().rotation());
+  pane->transform().SetLocalScale({3, 1, 0.01f});
+  auto* look = pane->AddComponent<engine::MeshRenderer>();
+  look->color = {1, 1, 1, 1};
+  const int x = kWidth / 2, y = kHeight / 2 - kHeight / 10;
+  Draw();
+  Rgb solid = At(x, y);
+  look->color.a = 0.5f;
+  look->transparent = true;
+  Draw();
+  ExpectNear(At(x, y), {(solid.r + kSky.r) / 2, (solid.g + kSky.g) / 2, (solid.b + kSky.b) / 2}, "half see-through pane");
+
+  // The same for a round shape (its far half must not show through either).
+  session_->world().SetActive(*pane, false);
+  engine::GameObject* ball = session_->world().CreateObject("Ball");
+  ball->transform().SetPosition(ahead + engine::Vec3{0, 0.6f, 0});
+  ball->AddComponent<engine::SphereCollider>()->radius = 0.4f;
+  auto* ballLook = ball->AddComponent<engine::MeshRenderer>();
+  const int ballY = kHeight / 4;  // its middle
+  Draw();
+  solid = At(x, ballY);
+  ballLook->color.a = 0.5f;
+  ballLook->transparent = true;
+  Draw();
+  ExpectNear(At(x, ballY), {(solid.r + kSky.r) / 2, (solid.g + kSky.g) / 2, (solid.b + kSky.b) / 2}, "half see-through ball");
+}
+
 void PushWindowEvent(Uint8 what) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
