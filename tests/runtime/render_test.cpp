@@ -96,12 +96,26 @@ class RenderTest : public ::testing::Test {
     auto ch = [&](float v) { return static_cast<int>(std::lround(std::min(v * light, 1.f) * 255)); };
     return {ch(c.r), ch(c.g), ch(c.b)};
   }
-  // GP's ground has no shape of its own yet: give it a box and a colour.
+  // Gives GP's ground the colour the test looks for, and a box shape unless told not to (then
+  // the renderer draws the transform's own box).
   engine::GameObject* GiveGroundALook(engine::Color color, bool withShape = true) {
     engine::GameObject* ground = engine::GameObject::Find("/Env/Ground");
     if (!ground) return nullptr;
-    if (withShape) ground->AddComponent<engine::BoxCollider>();
-    ground->AddComponent<engine::MeshRenderer>()->color = color;
+    if (!withShape) {
+      // A stand-in of the same size and place with a look and no collider.
+      engine::GameObject* slab = session_->world().CreateObject("GroundLook");
+      slab->transform().SetPosition(ground->transform().position());
+      slab->transform().SetLocalScale(ground->transform().lossyScale());
+      ground->SetActive(false);
+      ground = slab;
+    } else if (!ground->GetComponent<engine::BoxCollider>()) {
+      ground->AddComponent<engine::BoxCollider>();
+    }
+    auto* look = ground->GetComponent<engine::MeshRenderer>();
+    if (!look) look = ground->AddComponent<engine::MeshRenderer>();
+    look->color = color;
+    // The scene's own lights off: the pictures are checked under the renderer's default sun.
+    for (engine::Light* l : engine::FindObjectsOfType<engine::Light>()) l->SetEnabled(false);
     return ground;
   }
 
@@ -128,7 +142,7 @@ TEST_F(RenderTest, GpGroundIsLitBelowTheHorizonUnderSkyAbove) {
   const engine::Color green{0.3f, 0.5f, 0.2f, 1};
   ASSERT_NE(GiveGroundALook(green), nullptr);
 
-  // No light in the scene: the default sun, seen on a floor facing straight up.
+  // No light on in the scene: the default sun, seen on a floor facing straight up.
   Draw();
   engine::Vec3 d = runtime::render::kDefaultLightDirection;
   float sun = 0.8f * -d.y / d.magnitude();
