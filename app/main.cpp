@@ -19,6 +19,7 @@
 #include "engine/platform.h"
 #include "runtime/content/content_library.h"
 #include "runtime/render/renderer.h"
+#include "runtime/ui_draw/ui_draw.h"
 #include "runtime/core/log_buffer.h"
 #include "runtime/scenario/scenario.h"
 #include "runtime/scenario/session.h"
@@ -103,6 +104,8 @@ int PlayInWindow(runtime::Session& session, const PlayArgs& a) {
   }
   runtime::render::Renderer renderer(window.es());
   if (!renderer.ok()) return kFailed;  // the log has said why
+  runtime::ui_draw::UiDrawer ui(window.es());
+  renderer.SetOverlayPass([&ui](runtime::World& w, int width, int height) { ui.Draw(w, width, height); });
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   using Clock = std::chrono::steady_clock;

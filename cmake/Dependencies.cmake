@@ -37,3 +37,7 @@ if(NOT TARGET PkgConfig::STB)
 endif()
 # Sound: SDL2_mixer when present; without it the game keeps the silent device.
 find_package(SDL2_mixer CONFIG QUIET)
+# Text of the user interface.
+if(NOT TARGET SDL2_ttf::SDL2_ttf)
+  find_package(SDL2_ttf REQUIRED CONFIG)
+endif()
