@@ -14,6 +14,7 @@
 
 #include "engine/effects.h"
 #include "engine/log.h"
+#include "runtime/render/shader_program.h"
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/ui.h"
@@ -160,22 +161,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const std::string& source) {
-  GLuint s = glCreateShader(kind);
-  const char* text = source.c_str();
-  glShaderSource(s, 1, &text, nullptr);
-  glCompileShader(s);
-  GLint okFlag = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &okFlag);
-  if (!okFlag) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    Log::Error(Log::Str("Renderer: shader did not compile: ", log));
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
 
 struct MeshBuffer {
   GLuint vao = 0, vbo = 0;
@@ -244,30 +229,8 @@ struct Renderer::Gpu {
 };
 
 Renderer::Renderer(bool es) : gpu_(std::make_unique<Gpu>()) {
-  // One body for both dialects: only the first lines differ.
-  std::string head = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-  GLuint vs = Compile(GL_VERTEX_SHADER, head + kVertexBody);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, head + kFragmentBody);
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    char log[1024] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    Log::Error(Log::Str("Renderer: shaders did not link: ", log));
-    glDeleteProgram(p);
-    return;
-  }
+  GLuint p = BuildProgram(es, kVertexBody, kFragmentBody, "Renderer");
+  if (!p) return;
   Gpu& g = *gpu_;
   g.program = p;
   g.uViewProjection = glGetUniformLocation(p, "uViewProjection");

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "engine/log.h"
+#include "runtime/render/shader_program.h"
 #include "engine/object.h"
 #include "engine/ui.h"
 
@@ -52,22 +53,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const std::string& source) {
-  GLuint s = glCreateShader(kind);
-  const char* text = source.c_str();
-  glShaderSource(s, 1, &text, nullptr);
-  glCompileShader(s);
-  GLint done = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &done);
-  if (!done) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    Log::Error(Log::Str("UiDrawer: shader did not compile: ", log));
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
 
 // A rectangle in pixels, origin bottom left (as GL's).
 struct Box {
@@ -187,30 +172,8 @@ struct UiDrawer::Gpu {
 };
 
 UiDrawer::UiDrawer(bool es) : gpu_(std::make_unique<Gpu>()) {
-  // One body for both dialects, as the scene's shader.
-  std::string head = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-  GLuint vs = Compile(GL_VERTEX_SHADER, head + kVertexBody);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, head + kFragmentBody);
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    char log[1024] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    Log::Error(Log::Str("UiDrawer: shaders did not link: ", log));
-    glDeleteProgram(p);
-    return;
-  }
+  GLuint p = render::BuildProgram(es, kVertexBody, kFragmentBody, "UiDrawer");
+  if (!p) return;
   Gpu& g = *gpu_;
   g.program = p;
   g.uScreen = glGetUniformLocation(p, "uScreen");

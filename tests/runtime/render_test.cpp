@@ -22,32 +22,13 @@
 #include "runtime/scenario/session.h"
 #include "runtime/window/window.h"
 
-// The OpenGL driver keeps allocations of its own until the process ends, and unloads itself
-// before the leak check runs. The drivers are kept loaded (below) so that these lines can name
-// them; nothing of ours is suppressed.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libglapi\n"
-         "leak:libgbm\nleak:libdrm\n";
-}
+#include "gl_driver_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Marks the loaded graphics driver libraries as never to be unloaded.
-void KeepDriversLoaded() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        std::string name = info->dlpi_name ? info->dlpi_name : "";
-        for (const char* part : {"_dri.so", "gallium", "LLVM", "EGL_mesa", "GLX_mesa", "glapi", "gbm"})
-          if (name.find(part) != std::string::npos) {
-            dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            break;
-          }
-        return 0;
-      },
-      nullptr);
-}
+using testing_gl::KeepDriversLoaded;
 using runtime::render::Renderer;
 
 constexpr int kWidth = 320;

@@ -16,29 +16,13 @@
 #include "runtime/ui_draw/ui_draw.h"
 #include "runtime/window/window.h"
 
-// The OpenGL driver keeps allocations of its own until the process ends (see render_test).
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libglapi\n"
-         "leak:libgbm\nleak:libdrm\n";
-}
+#include "gl_driver_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void KeepDriversLoaded() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        std::string name = info->dlpi_name ? info->dlpi_name : "";
-        for (const char* part : {"_dri.so", "gallium", "LLVM", "EGL_mesa", "GLX_mesa", "glapi", "gbm"})
-          if (name.find(part) != std::string::npos) {
-            dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            break;
-          }
-        return 0;
-      },
-      nullptr);
-}
+using testing_gl::KeepDriversLoaded;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
