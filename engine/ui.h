@@ -163,7 +163,12 @@ class ScrollRect : public Component {
   double lastNotice_ = 0;    // unscaled time of the last drag notification
 };
 
-// A camera; the one tagged "MainCamera" is the main camera.
+// What a camera does to the picture before it draws: the sky, a flat colour, only the depth (a
+// camera drawn over another, as the held weapon's), or nothing.
+enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
+
+// A camera; the one tagged "MainCamera" is the main camera. Every enabled camera on an active
+// object draws, lowest depth first (ties in scene order), the layers in its culling mask.
 class Camera : public Component {
  public:
   float fieldOfView = 60.f;
@@ -171,6 +176,10 @@ class Camera : public Component {
   float farClipPlane = 1000.f;
   // Per-layer far distances; 0 means the far plane.
   std::vector<float> layerCullDistances = std::vector<float>(32, 0.f);
+  int cullingMask = -1;  // bit per layer drawn
+  float depth = 0.f;
+  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+  Color backgroundColor{0.19f, 0.3f, 0.47f, 1.f};
   static Camera* main();
   static void Describe(TypeBuilder<Camera>& t);
 };

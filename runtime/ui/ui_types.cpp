@@ -78,7 +78,11 @@ void Camera::Describe(TypeBuilder<Camera>& t) {
   t.Field("fieldOfView", &Camera::fieldOfView)
       .Field("nearClipPlane", &Camera::nearClipPlane)
       .Field("farClipPlane", &Camera::farClipPlane)
-      .Field("layerCullDistances", &Camera::layerCullDistances);
+      .Field("layerCullDistances", &Camera::layerCullDistances)
+      .Field("cullingMask", &Camera::cullingMask)
+      .Field("depth", &Camera::depth)
+      .Field("clearFlags", &Camera::clearFlags)
+      .Field("backgroundColor", &Camera::backgroundColor);
 }
 
 void RegisterUiTypes() {
@@ -92,6 +96,10 @@ void RegisterUiTypes() {
                                             {"LowerLeft", TextAnchor::LowerLeft},
                                             {"LowerCenter", TextAnchor::LowerCenter},
                                             {"LowerRight", TextAnchor::LowerRight}});
+  r.RegisterEnum<CameraClearFlags>("CameraClearFlags", {{"Skybox", CameraClearFlags::Skybox},
+                                                        {"SolidColor", CameraClearFlags::SolidColor},
+                                                        {"Depth", CameraClearFlags::Depth},
+                                                        {"Nothing", CameraClearFlags::Nothing}});
   r.RegisterAsset<Sprite>("Sprite");
   r.RegisterComponent<RectTransform>("RectTransform");
   r.RegisterComponent<Text>("Text");
