@@ -14,12 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/frame_view.h"
 #include "app/game_types.h"
 #include "engine/application.h"
 #include "engine/platform.h"
 #include "runtime/content/content_library.h"
-#include "runtime/render/renderer.h"
-#include "runtime/ui_draw/ui_draw.h"
 #include "runtime/core/log_buffer.h"
 #include "runtime/scenario/scenario.h"
 #include "runtime/scenario/session.h"
@@ -102,10 +101,9 @@ int PlayInWindow(runtime::Session& session, const PlayArgs& a) {
     std::cerr << "outbreak: " << window.error() << std::endl;
     return kFailed;
   }
-  runtime::render::Renderer renderer(window.es());
-  if (!renderer.ok()) return kFailed;  // the log has said why
-  runtime::ui_draw::UiDrawer ui(window.es());
-  renderer.SetOverlayPass([&ui](runtime::World& w, int width, int height) { ui.Draw(w, width, height); });
+  FrameView view(window.es());
+  if (!view.ok()) return kFailed;  // the log has said why
+  runtime::render::Renderer& renderer = view.renderer();
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   using Clock = std::chrono::steady_clock;
@@ -120,7 +118,7 @@ int PlayInWindow(runtime::Session& session, const PlayArgs& a) {
     double dt = frames == 0 ? session.frameTime() : std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
     last = now;
     session.world().Step(dt);
-    renderer.Render(session.world(), window.width(), window.height());
+    view.Draw(session.world(), window.width(), window.height());
     ++frames;
     const bool done = a.seconds && std::chrono::duration<double>(now - start).count() >= *a.seconds;
     if ((done || !open || gStop) && !a.screenshot.empty()) {
@@ -187,7 +185,6 @@ int Run(const Globals& g, const RunArgs& a) {
     }
     sets.emplace_back(s.substr(0, eq), s.substr(eq + 1));
   }
-  if (!a.headless) std::cerr << "outbreak run: there is no window yet; running headless" << std::endl;
   runtime::SessionOptions options = OptionsFor(g, true);
   options.frameTime = a.frameTime;
   options.seed = a.seed;
@@ -220,6 +217,8 @@ int Scenario(const Globals& g, const std::vector<std::string>& files) {
   runtime::scenario::RunOptions options;
   options.contentDir = g.contentDir;
   options.registerTypes = RegisterGameTypes;
+  Screenshots screenshots;
+  options.screenshot = [&screenshots](runtime::World& world, const fs::path& file) { return screenshots.Take(world, file); };
   std::vector<fs::path> paths(files.begin(), files.end());
   return runtime::scenario::RunFiles(paths, options, std::cout);
 }
@@ -307,7 +306,7 @@ int Main(int argc, char** argv) {
       "run",
       "Run a scene without a window: as fast as it goes for --seconds or --frames, else in real time until "
       "interrupted");
-  run->add_flag("--headless", runArgs.headless, "Run without a window (the only way for now)");
+  run->add_flag("--headless", runArgs.headless, "Run without a window (always so for this command; kept for scripts)");
   run->add_option("--scene", runArgs.scene, "Scene to run (default: the first scene)");
   CLI::Option* seconds = run->add_option("--seconds", runArgs.seconds, "Seconds of frame time to run");
   CLI::Option* frames = run->add_option("--frames", runArgs.frames, "Frames to run");

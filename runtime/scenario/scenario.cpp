@@ -363,6 +363,7 @@ class Runner {
   Outcome Run(const std::string& text);
 
   Session& session() { return *session_; }
+  const RunOptions& options() const { return options_; }
   World& world() { return session_->world(); }
 
   void Report(const char* verb, const Check& c, const std::string& note = "") {
@@ -1171,6 +1172,23 @@ bool DoSet(Runner& r, const json& v, const json&) {
   return true;
 }
 
+bool DoScreenshot(Runner& r, const json& v, const json&) {
+  if (!v.is_string() || v.get<std::string>().empty()) {
+    r.Fail("'screenshot' takes the name of a PNG file to write, not " + Show(v));
+    return false;
+  }
+  const std::string file = v.get<std::string>();
+  if (!r.options().screenshot) {
+    r.Fail("screenshot " + file + ": this run has nothing to draw with");
+    return false;
+  }
+  if (std::string problem = r.options().screenshot(r.world(), file); !problem.empty()) {
+    r.Fail("screenshot " + file + ": " + problem);
+    return false;
+  }
+  return true;
+}
+
 bool DoAds(Runner& r, const json& v, const json&) {
   if (std::string problem = ConfigureAds(v.dump()); !problem.empty()) {
     r.Fail("ads: " + problem);
@@ -1199,6 +1217,7 @@ const std::vector<Verb>& Verbs() {
          return problem.empty();
        }},
       {"ads", {}, DoAds},
+      {"screenshot", {}, DoScreenshot},
       {"assign", {},
        [](Runner& r, const json& v, const json&) {
          std::string problem = RunAssign(r.session(), v);

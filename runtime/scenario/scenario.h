@@ -13,12 +13,19 @@
 #include <string>
 #include <vector>
 
+namespace runtime {
+class World;
+}
+
 namespace runtime::scenario {
 
 struct RunOptions {
   std::filesystem::path contentDir;     // empty: FindContentDir({})
   std::function<void()> registerTypes;  // the game's types
   bool echoLog = true;                  // warnings and errors of the game go to standard error
+  // Draws the running world as the window would and writes a PNG; returns why it could not, or
+  // empty. Without one, a `screenshot` step fails with a message saying so.
+  std::function<std::string(World& world, const std::filesystem::path& file)> screenshot;
 };
 
 struct Outcome {

@@ -54,7 +54,7 @@ class Cli : public ::testing::Test {
   void TearDown() override { fs::remove_all(tmp_); }
 
   // Runs the program; the user's own data folder is never touched.
-  Result Run(std::vector<std::string> args) {
+  Result Run(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {}) {
     fs::path out = tmp_ / "stdout", err = tmp_ / "stderr";
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -63,6 +63,7 @@ class Cli : public ::testing::Test {
       ::dup2(o, 1);
       ::dup2(e, 2);
       ::setenv("XDG_DATA_HOME", (tmp_ / "xdg").c_str(), 1);
+      for (const auto& [key, value] : env) ::setenv(key.c_str(), value.c_str(), 1);
       std::vector<char*> argv;
       std::string bin = OUTBREAK_BIN;
       argv.push_back(bin.data());
@@ -210,6 +211,35 @@ TEST_F(Cli, BrokenScenariosFailWithAClearMessage) {
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << "\n" << r.out;
     EXPECT_TRUE(EndsWith(r.out, "\n0 passed, 1 failed\n")) << c.name << "\n" << r.out;
   }
+}
+
+// Pictures drawn off screen, from the window's command line and from a scenario step.
+TEST_F(Cli, ScreenshotsAreWrittenAsPngFiles) {
+  // Off screen, and without the leak check: the OpenGL driver keeps allocations of its own until
+  // the process ends, which the program cannot free.
+  const std::vector<std::pair<std::string, std::string>> env = {{"SDL_VIDEODRIVER", "offscreen"},
+                                                                {"ASAN_OPTIONS", "detect_leaks=0"}};
+  auto isPng = [](const fs::path& p) {
+    std::string bytes = ReadAll(p);
+    return bytes.size() > 8 && bytes.compare(1, 3, "PNG") == 0;
+  };
+  const fs::path window = tmp_ / "window.png";
+  Result r = Run({"--content", content_, "--scene", "Yard", "--seconds", "0.2", "--screenshot", window.string()}, env);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(isPng(window));
+
+  const fs::path step = tmp_ / "step.png", scenario = tmp_ / "shot.json";
+  WriteFile(scenario, R"({"scene": "Yard", "steps": [{"frames": 2}, {"screenshot": ")" + step.string() + R"("}]})");
+  r = Run({"scenario", scenario.string(), "--content", content_}, env);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(isPng(step));
+
+  // A directory that does not exist: the step fails and says which file.
+  const fs::path nowhere = tmp_ / "no" / "such" / "dir" / "x.png";
+  WriteFile(scenario, R"({"scene": "Yard", "steps": [{"screenshot": ")" + nowhere.string() + R"("}]})");
+  r = Run({"scenario", scenario.string(), "--content", content_}, env);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("FAIL " + scenario.string() + " step 1: screenshot " + nowhere.string()), std::string::npos) << r.out;
 }
 
 }  // namespace
