@@ -1,12 +1,16 @@
 // Frame time of "GP" (and the Arena, which has more to draw) off screen at 1280x720, with the
-// frame's draw calls and triangles.
+// frame's draw calls and triangles; and of a yard of textured props seen by a main camera and a
+// weapon camera.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 #include "app/game_types.h"
+#include "engine/render.h"
+#include "engine/ui.h"
 #include "runtime/render/renderer.h"
 #include "runtime/scenario/session.h"
 #include "runtime/window/window.h"
@@ -15,6 +19,41 @@
 #include <GL/glcorearb.h>
 
 namespace {
+
+// 400 props in a 40 m square: crates, barrels, walls, figures; a held gun drawn by a second camera.
+void BuildPropYard(runtime::World& world) {
+  const char* meshes[] = {"Crate", "Cylinder", "Cube", "Character"};
+  const char* textures[] = {"crate", "metal", "bricks", "concrete"};
+  for (int i = 0; i < 400; ++i) {
+    engine::GameObject* o = world.CreateObject("Prop" + std::to_string(i));
+    o->transform().SetPosition({static_cast<float>(i % 20) * 2 - 19, 0.5f, static_cast<float>(i / 20) * 2 + 3});
+    auto* look = o->AddComponent<engine::MeshRenderer>();
+    look->mesh = meshes[i % 4];
+    look->texture = textures[i % 4];
+  }
+  engine::GameObject* ground = world.CreateObject("Ground");
+  ground->transform().SetPosition({0, 0, 20});
+  ground->transform().SetLocalScale({5, 1, 5});
+  auto* look = ground->AddComponent<engine::MeshRenderer>();
+  look->mesh = "Plane";
+  look->texture = "asphalt";
+  engine::GameObject* eye = world.CreateObject("MainCamera");
+  eye->SetTag("MainCamera");
+  eye->transform().SetPosition({0, 1.7f, -2});
+  eye->AddComponent<engine::Camera>()->cullingMask = ~(1 << 8);
+  engine::GameObject* gunEye = world.CreateObject("WeaponCamera");
+  gunEye->transform().SetPosition({0, 1.7f, -2});
+  auto* gunCamera = gunEye->AddComponent<engine::Camera>();
+  gunCamera->depth = 1;
+  gunCamera->cullingMask = 1 << 8;
+  gunCamera->clearFlags = engine::CameraClearFlags::Depth;
+  engine::GameObject* gun = world.CreateObject("Gun");
+  gun->SetLayer(8);
+  gun->transform().SetPosition({0.25f, 1.45f, -1.6f});
+  auto* gunLook = gun->AddComponent<engine::MeshRenderer>();
+  gunLook->mesh = "Weapon";
+  gunLook->texture = "metal";
+}
 
 void RenderScene(benchmark::State& state, const char* scene) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -31,11 +70,16 @@ void RenderScene(benchmark::State& state, const char* scene) {
   o.dataDir = data;
   o.echoLog = false;
   runtime::Session session(o, app::RegisterGameTypes);
+  const bool yard = std::string(scene) == "PropYard";
+  if (yard && session.ok()) session.content().AddSceneText(scene, R"({"objects": []})");
   if (!session.ok() || !session.LoadScene(scene)) {
     state.SkipWithError("the scene did not load");
     return;
   }
+  if (yard) BuildPropYard(session.world());
   session.RunFrames(2);
+  renderer.Render(session.world(), w, h);  // textures and meshes are made on first use
+  glFinish();
   for (auto _ : state) {
     session.Frame();
     renderer.Render(session.world(), w, h);
@@ -49,7 +93,9 @@ void RenderScene(benchmark::State& state, const char* scene) {
 }
 void BM_RenderGp(benchmark::State& state) { RenderScene(state, "GP"); }
 void BM_RenderArena(benchmark::State& state) { RenderScene(state, "Arena"); }
+void BM_RenderPropYard(benchmark::State& state) { RenderScene(state, "PropYard"); }
 BENCHMARK(BM_RenderGp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderArena)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPropYard)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
-// How an object looks: its material. Objects are drawn from their colliders' shapes; a
-// MeshRenderer gives the colour, texture and transparency (an object with one and no collider
-// is drawn as a box the size of its transform). Disable it to hide the object.
+// How an object looks: its mesh and material. An object is drawn from its collider's shape, or
+// from a mesh of our own named by its MeshRenderer; the MeshRenderer gives the colour, texture
+// and transparency (one with no collider and no mesh name is drawn as a box the size of its
+// transform). Disable it to hide the object.
 #pragma once
 
 #include <string>
@@ -15,14 +16,40 @@ class TypeBuilder;
 
 class MeshRenderer : public Component {
  public:
+  // A mesh made by the renderer, sized by the transform's scale; empty: the collider's shape,
+  // or a box when there is none.
+  //   "Cube"      1 m box                 "Sphere"    1 m across
+  //   "Cylinder"  1 m tall, 1 m across    "Capsule"   2 m tall, 1 m across (a character's)
+  //   "Quad"      1x1 m square facing -z  "Plane"     10x10 m on y=0 facing up
+  //   "Crate"     1 m box, framed edges   "Door"      1 m slab with a handle on each side
+  //   "Weapon"    a rifle about 0.7 m long along +z, origin at the grip
+  //   "Character" a figure 1.8 m tall (body, head, arms), origin at its feet
+  std::string mesh;
   Color color{0.8f, 0.8f, 0.8f, 1.f};
-  std::string texture;       // asset name; empty: plain colour
+  // Empty: plain colour. A texture made by the renderer ("bricks", "concrete", "asphalt",
+  // "wood", "metal", "grass", "tiles", "crate", "blood", "checker") or a PNG/JPG file under the
+  // content folder ("textures/wall.png"). It multiplies the colour.
+  std::string texture;
+  // Metres per texture tile on boxes, planes and ground, so a long wall repeats its bricks.
+  float textureScale = 1.f;
   bool transparent = false;  // blended with what is behind (decals, fades); colour.a is its opacity
   bool castShadows = true;
   static void Describe(TypeBuilder<MeshRenderer>& t);
 };
 
-// Registers MeshRenderer.
+// The scene's light and air; the renderer reads the first enabled one. Without one: no fog and
+// the renderer's own ambient light.
+class RenderSettings : public Component {
+ public:
+  bool fog = false;
+  Color fogColor{0.53f, 0.70f, 0.90f, 1.f};  // the sky's colour at the horizon
+  float fogStartDistance = 20.f;
+  float fogEndDistance = 150.f;
+  Color ambientLight{0.35f, 0.35f, 0.35f, 1.f};
+  static void Describe(TypeBuilder<RenderSettings>& t);
+};
+
+// Registers MeshRenderer and RenderSettings.
 void RegisterRenderTypes();
 
 }  // namespace engine

@@ -1,8 +1,11 @@
-// The forward renderer: draws the running world's objects from their colliders' shapes, lit by
-// the first directional light and an ambient term, seen by the main camera; particles as
-// billboards; then the overlay pass (the user interface) with the context still current.
+// The forward renderer: draws the running world's objects from their colliders' shapes or our
+// own named meshes, textured, lit by the first directional light and an ambient term, with
+// optional fog; seen by every enabled camera in order of depth, each drawing the layers of its
+// culling mask; particles as billboards; then the overlay pass (the user interface) with the
+// context still current.
 //
 //   runtime::render::Renderer renderer(window.es());
+//   renderer.SetContentFolder(session.content().dir());   // where texture files are found
 //   world.Step(dt); renderer.Render(world, window.width(), window.height()); window.Swap();
 #pragma once
 
@@ -18,7 +21,9 @@
 
 namespace runtime::render {
 
+// Summed over the cameras of the frame.
 struct FrameStats {
+  int cameras = 0;
   int drawCalls = 0;
   long triangles = 0;
   int objects = 0;    // drawn
@@ -26,8 +31,10 @@ struct FrameStats {
   int particles = 0;  // billboards
 };
 
-// The colour of the sky: what is left where nothing is drawn.
+// The colour of the sky at the horizon: what is left where nothing is drawn. Well above the
+// horizon it deepens towards the zenith's.
 inline constexpr engine::Color kSkyColor{0.53f, 0.70f, 0.90f, 1.f};
+inline constexpr engine::Color kZenithColor{0.27f, 0.45f, 0.78f, 1.f};
 // Light when the scene has no directional light of its own.
 inline constexpr engine::Vec3 kDefaultLightDirection{0.3f, -1.f, 0.4f};  // shining towards
 inline constexpr float kAmbient = 0.35f;
@@ -41,6 +48,10 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   bool ok() const { return ok_; }
+
+  // Where texture files named by MeshRenderer.texture are looked for. Unset: the folder of the
+  // content library the world's scenes come from, if any.
+  void SetContentFolder(std::filesystem::path folder) { contentFolder_ = std::move(folder); }
 
   // Draws one frame of `world` into the current framebuffer of `width` x `height` pixels.
   void Render(World& world, int width, int height);
@@ -62,6 +73,7 @@ class Renderer {
   bool ok_ = false;
   FrameStats stats_;
   OverlayPass overlay_;
+  std::filesystem::path contentFolder_;
 };
 
 // Writes RGBA pixels (top row first) as a PNG. False (and a log line) when it cannot.
