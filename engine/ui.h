@@ -163,6 +163,14 @@ class ScrollRect : public Component {
   double lastNotice_ = 0;    // unscaled time of the last drag notification
 };
 
+// Marks the object the on-screen touch controls (stick, look, fire, aim, reload, jump, run, pause)
+// belong to. They show and take touches only while one is active and enabled, faded by the
+// widget groups on its object and above; without one (menus) a touch only works the widgets.
+class TouchControls : public Component {
+ public:
+  static void Describe(TypeBuilder<TouchControls>& t);
+};
+
 // What a camera does to the picture before it draws: the sky, a flat colour, only the depth (a
 // camera drawn over another, as the held weapon's), or nothing.
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
@@ -184,7 +192,7 @@ class Camera : public Component {
   static void Describe(TypeBuilder<Camera>& t);
 };
 
-// Registers the widget types, Sprite and Camera.
+// Registers the widget types, TouchControls, Sprite and Camera.
 void RegisterUiTypes();
 
 }  // namespace engine

@@ -8,6 +8,9 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "runtime/core/input_state.h"
+#include "runtime/core/world.h"
+#include "runtime/ui/layout.h"
+#include "runtime/ui/pointer.h"
 
 namespace runtime::sdl_input {
 namespace {
@@ -25,7 +28,8 @@ constexpr float kPadDeadZone = 0.2f;
 constexpr float kTriggerPressed = 0.5f;
 constexpr float kMinTargetDp = 48.f;
 
-enum class Grab { None, Stick, Look, Button };
+// What a finger landed on: the widgets (Ui), a touch control, or nothing it can work.
+enum class Grab { None, Ui, Stick, Look, Button };
 
 struct Finger {
   Grab grab = Grab::None;
@@ -55,6 +59,7 @@ struct State {
   bool padLeftTrigger = false, padRightTrigger = false;
   std::set<std::string> padButtons;
   std::map<SDL_JoystickID, SDL_GameController*> pads;
+  bool mouseOnUi = false;  // the left button went down on a widget
 };
 
 State& S() {
@@ -203,6 +208,14 @@ KeyCode KeyOfMouseButton(Uint8 button) {
   }
 }
 
+ui::Viewport Viewport() {
+  const State& s = S();
+  return {s.width, s.height, s.dpi};
+}
+
+// The widgets count from the bottom-left corner, as the game does.
+engine::Vec2 ForUi(engine::Vec2 topLeft) { return {topLeft.x, static_cast<float>(S().height) - topLeft.y}; }
+
 void SetMouse(int x, int y) {
   // The game counts from the bottom-left corner, SDL from the top-left.
   runtime::input::SetMousePosition({static_cast<float>(x), static_cast<float>(S().height - y)});
@@ -210,13 +223,46 @@ void SetMouse(int x, int y) {
 
 void FingerUp(const SDL_TouchFingerEvent& t);
 
+// The left button on the widgets: true when the UI has it (then it is not Mouse0 too).
+bool MouseOnUi(const SDL_Event& e) {
+  State& s = S();
+  World* world = World::Current();
+  const engine::Vec2 at = ForUi({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+  if (e.type == SDL_MOUSEBUTTONDOWN) {
+    // A down with the button already on the widgets (its up got lost) starts over.
+    s.mouseOnUi = world && ui::PointerDown(*world, ui::kMousePointer, at, Viewport());
+    return s.mouseOnUi;
+  }
+  if (!s.mouseOnUi) return false;
+  s.mouseOnUi = false;
+  if (world) ui::PointerUp(*world, ui::kMousePointer, at, Viewport());
+  return true;
+}
+
 void FingerDown(const SDL_TouchFingerEvent& t) {
   State& s = S();
   const engine::Vec2 p{t.x * s.width, t.y * s.height};
   Finger f;
   f.last = p;
-  // A second touch on a finger already down (a lost up event) starts over cleanly.
-  if (s.fingers.count(t.fingerId)) FingerUp(t);
+  // A second touch on a finger already down (a lost up event) starts over cleanly; on the
+  // widgets that is no tap.
+  if (auto it = s.fingers.find(t.fingerId); it != s.fingers.end()) {
+    if (it->second.grab != Grab::Ui) {
+      FingerUp(t);
+    } else {
+      if (World* world = World::Current()) ui::PointerCancel(*world, t.fingerId);
+      s.fingers.erase(it);
+    }
+  }
+  // The widgets come first; the touch controls get what they leave, when the scene has them
+  // (without a world, as in a bare input test, they are always there).
+  if (World* world = World::Current()) {
+    if (ui::PointerDown(*world, t.fingerId, ForUi(p), Viewport())) f.grab = Grab::Ui;
+    if (f.grab == Grab::Ui || !ui::FindTouchControls(*world).takesTouches) {
+      s.fingers[t.fingerId] = f;
+      return;
+    }
+  }
   for (const ButtonPlace& b : Buttons()) {
     if (b.rect.Contains(p)) {
       f.grab = Grab::Button;
@@ -246,7 +292,9 @@ void FingerMotion(const SDL_TouchFingerEvent& t) {
   if (it == s.fingers.end()) return;  // began before we listened: ignored until it lifts
   Finger& f = it->second;
   const engine::Vec2 p{t.x * s.width, t.y * s.height};
-  if (f.grab == Grab::Stick) {
+  if (f.grab == Grab::Ui) {
+    if (World* world = World::Current()) ui::PointerMove(*world, t.fingerId, ForUi(p), Viewport());
+  } else if (f.grab == Grab::Stick) {
     MoveKnob(p);
   } else if (f.grab == Grab::Look) {
     const engine::Vec2 d = p - f.last;
@@ -263,7 +311,9 @@ void FingerUp(const SDL_TouchFingerEvent& t) {
   if (it == s.fingers.end()) return;
   const Finger f = it->second;
   s.fingers.erase(it);
-  if (f.grab == Grab::Stick) {
+  if (f.grab == Grab::Ui) {
+    if (World* world = World::Current()) ui::PointerUp(*world, t.fingerId, ForUi({t.x * s.width, t.y * s.height}), Viewport());
+  } else if (f.grab == Grab::Stick) {
     s.stickHeld = false;
     s.stickKnob = s.stickBase;
     UpdateMoveAxes();
@@ -355,6 +405,15 @@ void HandleEvent(const SDL_Event& e) {
       // Touches arrive as their own events; SDL's mouse copies of them would count twice.
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       SetMouse(e.motion.x, e.motion.y);
+      if (World* world = World::Current()) {
+        const engine::Vec2 at = ForUi({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+        if (s.mouseOnUi) {
+          // Dragging a slider or a list does not turn the player.
+          ui::PointerMove(*world, ui::kMousePointer, at, Viewport());
+          break;
+        }
+        ui::PointerHover(*world, at, Viewport());
+      }
       s.lookX += e.motion.xrel * kMouseLook;
       s.lookY -= e.motion.yrel * kMouseLook;
       PublishLook();
@@ -363,6 +422,7 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
       SetMouse(e.button.x, e.button.y);
+      if (e.button.button == SDL_BUTTON_LEFT && MouseOnUi(e)) break;  // a click on a widget is not a shot
       if (KeyCode key = KeyOfMouseButton(e.button.button); key != KeyCode::None)
         runtime::input::SetKey(key, e.type == SDL_MOUSEBUTTONDOWN);
       break;
@@ -389,6 +449,9 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_CONTROLLERDEVICEREMOVED: PadRemoved(e.cdevice.which); break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Release();
+      // The mouse left the window: nothing is under it any more.
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE && World::Current())
+        ui::PointerHover(*World::Current(), {-1.f, -1.f}, Viewport());
       break;
     default: break;
   }
@@ -445,6 +508,8 @@ void Release() {
   }
   s.buttonHolds.clear();
   s.fingers.clear();
+  s.mouseOnUi = false;
+  if (World* world = World::Current()) ui::CancelAllPointers(*world);
   s.stickHeld = false;
   s.padMove = {};
   s.padLook = {};

@@ -1,5 +1,8 @@
 // SDL events onto the game's input: keyboard, mouse, touch (an on-screen stick, look by dragging,
-// on-screen buttons) and a game controller, all fed to runtime/core/input_state.h.
+// on-screen buttons) and a game controller, all fed to runtime/core/input_state.h. The mouse and
+// fingers reach the widgets of runtime::World::Current() first (runtime/ui/pointer.h): a left click
+// or a finger the widgets take is not also a shot, a look or a touch control. Fingers that miss
+// the widgets work the touch controls only while the scene shows them (an active TouchControls).
 #pragma once
 
 #include <SDL.h>

@@ -74,6 +74,8 @@ void ScrollRect::Describe(TypeBuilder<ScrollRect>& t) {
       .Op("EndDrag", &ScrollRect::EndDrag);
 }
 
+void TouchControls::Describe(TypeBuilder<TouchControls>&) {}
+
 void Camera::Describe(TypeBuilder<Camera>& t) {
   t.Field("fieldOfView", &Camera::fieldOfView)
       .Field("nearClipPlane", &Camera::nearClipPlane)
@@ -108,6 +110,7 @@ void RegisterUiTypes() {
   r.RegisterComponent<Button>("Button");
   r.RegisterComponent<CanvasGroup>("CanvasGroup");
   r.RegisterComponent<ScrollRect>("ScrollRect");
+  r.RegisterComponent<TouchControls>("TouchControls");
   r.RegisterComponent<Camera>("Camera");
 }
 

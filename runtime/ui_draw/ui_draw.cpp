@@ -1,36 +1,58 @@
-// The user interface with OpenGL 3.3 core / ES 3.0: one textured-quad shader; plain rectangles
-// sample a white texel, text samples its own texture (white glyphs, tinted by the shader).
+// The user interface with OpenGL 3.3 core / ES 3.0: one textured-quad shader. Plain rectangles
+// sample a white texel, sprites their texture, text a texture per word (white glyphs, tinted by
+// the shader). Scroll views and fill amounts clip with the scissor rectangle.
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glcorearb.h>
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <stb_image.h>
 
 #include "runtime/ui_draw/ui_draw.h"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/log.h"
-#include "runtime/render/shader_program.h"
 #include "engine/object.h"
 #include "engine/ui.h"
+#include "runtime/content/content_library.h"
+#include "runtime/input_sdl/sdl_input.h"
+#include "runtime/render/shader_program.h"
+#include "runtime/ui/pointer.h"
+#include "runtime/ui/rich_text.h"
 
 namespace runtime::ui_draw {
 
 using engine::Color;
+using ui::Box;
+namespace fs = std::filesystem;
 namespace Log = engine::Log;
 
 namespace {
 
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-// Text textures kept; past this (a ticking timer makes a new one each second) all are dropped.
-constexpr size_t kMaxTextTextures = 256;
+constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+// By style: regular, bold, italic, bold italic.
+constexpr const char* kFontFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
+                                      "DejaVuSans-BoldOblique.ttf"};
+// Word textures kept; past this (a ticking timer makes new ones each second) all are dropped
+// before the next frame (not during one: its lines point at them).
+constexpr size_t kMaxTextTextures = 1024;
 constexpr Color kSliderBackground{0.15f, 0.15f, 0.15f, 0.85f};
 constexpr Color kSliderFill{0.95f, 0.65f, 0.2f, 1.f};
+// Touch controls: a dark disc with a light rim, brighter while a finger holds it.
+constexpr Color kControlFill{0.1f, 0.1f, 0.1f, 0.45f};
+constexpr Color kControlHeldFill{0.75f, 0.75f, 0.75f, 0.7f};
+constexpr Color kControlRim{1, 1, 1, 0.7f};
+constexpr Color kControlLabel{1, 1, 1, 0.95f};
+// Procedural textures are this many texels square; "rounded" has corners of a quarter of it.
+constexpr int kSpriteTexels = 128;
+constexpr float kRoundedCorner = 0.25f;
 
 const char* kVertexBody = R"(
 layout(location = 0) in vec2 aPos;   // pixels, origin bottom left
@@ -53,34 +75,96 @@ void main() {
 }
 )";
 
-
-// A rectangle in pixels, origin bottom left (as GL's).
-struct Box {
-  float x = 0, y = 0, w = 0, h = 0;
+struct Texture {
+  GLuint id = 0;
+  int width = 0, height = 0;
+  bool nineSlice = false;  // corners keep their size however the rectangle stretches
 };
 
-// What a child inherits: the rectangle it lays out in (reference units) and the group opacity.
-struct Frame {
-  Box rect;
-  float alpha = 1.f;
-};
+Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color Faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
-Box Layout(const engine::RectTransform& r, const Box& parent) {
-  float ax0 = parent.x + r.anchorMin.x * parent.w, ax1 = parent.x + r.anchorMax.x * parent.w;
-  float ay0 = parent.y + r.anchorMin.y * parent.h, ay1 = parent.y + r.anchorMax.y * parent.h;
-  Box b;
-  b.w = r.sizeDelta.x + (ax1 - ax0);
-  b.h = r.sizeDelta.y + (ay1 - ay0);
-  float px = ax0 + (ax1 - ax0) * r.pivot.x + r.anchoredPosition.x;
-  float py = ay0 + (ay1 - ay0) * r.pivot.y + r.anchoredPosition.y;
-  b.x = px - r.pivot.x * b.w;
-  b.y = py - r.pivot.y * b.h;
-  return b;
+float Smooth(float edge0, float edge1, float x) {
+  float t = std::clamp((x - edge0) / (edge1 - edge0), 0.f, 1.f);
+  return t * t * (3 - 2 * t);
 }
 
-struct TextTexture {
-  GLuint texture = 0;
-  int width = 0, height = 0;
+// RGBA texels of a procedural sprite, top row first; empty for a name that is not one.
+std::vector<unsigned char> ProceduralTexels(const std::string& name) {
+  const int n = kSpriteTexels;
+  std::vector<unsigned char> px;
+  auto each = [&](auto&& shade) {
+    px.resize(static_cast<size_t>(n) * n * 4);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        // Texel centre in [-1, 1], y down.
+        float u = (x + 0.5f) / n * 2 - 1, v = (y + 0.5f) / n * 2 - 1;
+        Color c = shade(u, v);
+        unsigned char* p = &px[(static_cast<size_t>(y) * n + x) * 4];
+        p[0] = static_cast<unsigned char>(std::lround(std::clamp(c.r, 0.f, 1.f) * 255));
+        p[1] = static_cast<unsigned char>(std::lround(std::clamp(c.g, 0.f, 1.f) * 255));
+        p[2] = static_cast<unsigned char>(std::lround(std::clamp(c.b, 0.f, 1.f) * 255));
+        p[3] = static_cast<unsigned char>(std::lround(std::clamp(c.a, 0.f, 1.f) * 255));
+      }
+  };
+  const float texel = 2.f / n;  // one texel in these units: the width of the smoothed edge
+  if (name == "circle") {
+    each([&](float u, float v) { return Color{1, 1, 1, Smooth(1, 1 - texel, std::hypot(u, v))}; });
+  } else if (name == "ring") {
+    each([&](float u, float v) {
+      float d = std::hypot(u, v);
+      return Color{1, 1, 1, Smooth(1, 1 - texel, d) * Smooth(0.86f, 0.86f + texel, d)};
+    });
+  } else if (name == "rounded") {
+    const float r = kRoundedCorner * 2;  // corner radius in these units
+    each([&](float u, float v) {
+      float qx = std::max(std::abs(u) - (1 - r), 0.f), qy = std::max(std::abs(v) - (1 - r), 0.f);
+      return Color{1, 1, 1, Smooth(r, r - texel, std::hypot(qx, qy))};
+    });
+  } else if (name == "gradient") {
+    each([](float, float v) {
+      float k = 1 - 0.65f * (v + 1) / 2;  // light at the top, darker at the bottom
+      return Color{k, k, k, 1};
+    });
+  } else if (name == "vignette") {
+    each([](float u, float v) { return Color{0, 0, 0, 0.85f * Smooth(0.55f, 1.4f, std::hypot(u, v))}; });
+  }
+  return px;
+}
+
+GLuint Upload(const unsigned char* rgba, int w, int h) {
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return id;
+}
+
+// A sprite file must stay inside the content folder.
+bool SafeRelative(const fs::path& p) {
+  if (p.empty() || p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+  for (const auto& part : p)
+    if (part == "..") return false;
+  return true;
+}
+
+// A word placed on a line of text.
+struct Placed {
+  const Texture* texture;
+  float x;
+  int ascent;
+  Color color;
+};
+struct Line {
+  std::vector<Placed> words;
+  float width = 0;
+  int ascent = 0, height = 0;
 };
 
 }  // namespace
@@ -90,13 +174,16 @@ struct UiDrawer::Gpu {
   GLint uScreen = -1, uColor = -1, uTexture = -1;
   bool ttfStarted = false;
   bool fontWarned = false;
-  std::map<int, TTF_Font*> fonts;                       // by pixel size
-  std::unordered_map<std::string, TextTexture> texts;  // by size and text
-  int width = 0, height = 0;
+  std::map<int, TTF_Font*> fonts;                   // by pixel size * 4 + style
+  std::unordered_map<std::string, Texture> words;   // by size, style and text
+  std::unordered_map<std::string, Texture> sprites; // by texture name; id 0: none to be had
+  fs::path contentDir;
 
   ~Gpu() {
-    DropTexts();
-    for (auto& [size, font] : fonts)
+    DropWords();
+    for (auto& [name, t] : sprites)
+      if (t.id) glDeleteTextures(1, &t.id);
+    for (auto& [key, font] : fonts)
       if (font) TTF_CloseFont(font);
     if (ttfStarted) TTF_Quit();
     if (white) glDeleteTextures(1, &white);
@@ -104,25 +191,82 @@ struct UiDrawer::Gpu {
     if (vao) glDeleteVertexArrays(1, &vao);
     if (program) glDeleteProgram(program);
   }
-  void DropTexts() {
-    for (auto& [key, t] : texts)
-      if (t.texture) glDeleteTextures(1, &t.texture);
-    texts.clear();
+  void DropWords() {
+    for (auto& [key, t] : words)
+      if (t.id) glDeleteTextures(1, &t.id);
+    words.clear();
   }
 
-  void Quad(const Box& b, Color c, GLuint texture) {
-    if (b.w <= 0 || b.h <= 0 || c.a <= 0) return;
-    // Texture rows run top first: v = 0 at the top edge.
-    const float v[] = {b.x, b.y, 0, 1, b.x + b.w, b.y, 1, 1, b.x + b.w, b.y + b.h, 1, 0,
-                       b.x, b.y, 0, 1, b.x + b.w, b.y + b.h, 1, 0, b.x, b.y + b.h, 0, 0};
+  // Texture rows run top first: v = 0 at the top edge. u0..u1, v0..v1 pick part of the texture.
+  void Quad(const Box& b, Color c, GLuint texture, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
+    if (b.w <= 0 || b.h <= 0 || !(c.a > 0)) return;
+    const float v[] = {b.x, b.y, u0, v1, b.x + b.w, b.y, u1, v1, b.x + b.w, b.y + b.h, u1, v0,
+                       b.x, b.y, u0, v1, b.x + b.w, b.y + b.h, u1, v0, b.x, b.y + b.h, u0, v0};
     glBindTexture(GL_TEXTURE_2D, texture);
     glUniform4f(uColor, c.r, c.g, c.b, c.a);
     glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, 6);
   }
 
-  TTF_Font* Font(int pixels) {
-    if (auto it = fonts.find(pixels); it != fonts.end()) return it->second;
+  // Corners of a fixed share of the shorter side; the edges and middle stretch.
+  void NineSlice(const Box& b, Color c, GLuint texture) {
+    const float k = std::min(b.w, b.h) * kRoundedCorner;
+    const float xs[] = {b.x, b.x + k, b.x + b.w - k, b.x + b.w};
+    const float ys[] = {b.y, b.y + k, b.y + b.h - k, b.y + b.h};  // bottom up
+    const float us[] = {0, kRoundedCorner, 1 - kRoundedCorner, 1};
+    const float vs[] = {1, 1 - kRoundedCorner, kRoundedCorner, 0};  // bottom up
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i)
+        Quad({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, c, texture, us[i], vs[j + 1], us[i + 1], vs[j]);
+  }
+
+  void Picture(const Box& b, Color c, const Texture* t) {
+    if (t && t->nineSlice) NineSlice(b, c, t->id);
+    else Quad(b, c, t ? t->id : white);
+  }
+
+  // Scissor to `clip` (pixels), or none.
+  void Clip(const std::optional<Box>& clip) {
+    if (!clip) {
+      glDisable(GL_SCISSOR_TEST);
+      return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    const int x0 = static_cast<int>(std::lround(clip->x)), y0 = static_cast<int>(std::lround(clip->y));
+    const int x1 = static_cast<int>(std::lround(clip->x + clip->w)), y1 = static_cast<int>(std::lround(clip->y + clip->h));
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+  }
+
+  const Texture* Sprite(const std::string& name) {
+    if (name.empty()) return nullptr;
+    if (auto it = sprites.find(name); it != sprites.end()) return it->second.id ? &it->second : nullptr;
+    Texture& t = sprites[name];  // remembered either way: one warning per name
+    std::vector<unsigned char> texels = ProceduralTexels(name);
+    if (!texels.empty()) {
+      t = {Upload(texels.data(), kSpriteTexels, kSpriteTexels), kSpriteTexels, kSpriteTexels, name == "rounded"};
+      return &t;
+    }
+    const fs::path relative(name);
+    if (!SafeRelative(relative)) {
+      Log::Warning(Log::Str("Sprite texture '", name, "': only a path inside the content folder is read; drawn plain"));
+      return nullptr;
+    }
+    const fs::path file = contentDir / relative;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+      Log::Warning(Log::Str("Sprite texture '", name, "': cannot read ", file.string(), " (",
+                            stbi_failure_reason() ? stbi_failure_reason() : "unknown", "); drawn plain"));
+      return nullptr;
+    }
+    t = {Upload(pixels, w, h), w, h, false};
+    stbi_image_free(pixels);
+    return &t;
+  }
+
+  TTF_Font* Font(int pixels, int style) {
+    const int key = pixels * 4 + style;
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
     if (!ttfStarted) {
       if (TTF_Init() != 0) {
         if (!fontWarned) Log::Warning(Log::Str("UiDrawer: SDL_ttf did not start: ", TTF_GetError(), "; no text drawn"));
@@ -131,43 +275,168 @@ struct UiDrawer::Gpu {
       }
       ttfStarted = true;
     }
-    TTF_Font* font = nullptr;
     std::error_code ec;
-    if (std::filesystem::exists(kFontFile, ec)) font = TTF_OpenFont(kFontFile, pixels);
+    const std::string file = std::string(kFontDir) + kFontFiles[style];
+    TTF_Font* font = fs::exists(file, ec) ? TTF_OpenFont(file.c_str(), pixels) : nullptr;
+    if (!font && style != 0) {
+      // No styled face installed: the regular one, styled by SDL_ttf.
+      const std::string regular = std::string(kFontDir) + kFontFiles[0];
+      if (fs::exists(regular, ec)) font = TTF_OpenFont(regular.c_str(), pixels);
+      if (font) TTF_SetFontStyle(font, (style & 1 ? TTF_STYLE_BOLD : 0) | (style & 2 ? TTF_STYLE_ITALIC : 0));
+    }
     if (!font && !fontWarned) {
-      Log::Warning(Log::Str("UiDrawer: font ", kFontFile, " could not be opened; no text drawn"));
+      Log::Warning(Log::Str("UiDrawer: font ", file, " could not be opened; no text drawn"));
       fontWarned = true;
     }
-    fonts[pixels] = font;
+    fonts[key] = font;
     return font;
   }
 
-  const TextTexture* Text(const std::string& text, int pixels) {
-    std::string key = std::to_string(pixels) + '\n' + text;
-    if (auto it = texts.find(key); it != texts.end()) return &it->second;
-    TTF_Font* font = Font(pixels);
-    if (!font) return nullptr;
-    if (texts.size() >= kMaxTextTextures) DropTexts();
-    TextTexture& t = texts[key];  // an empty entry also remembers text that cannot be drawn
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+  const Texture* Word(TTF_Font* font, const std::string& text, int pixels, int style) {
+    std::string key = std::to_string(pixels * 4 + style) + '\n' + text;
+    if (auto it = words.find(key); it != words.end()) return &it->second;
+    Texture& t = words[key];  // an empty entry also remembers text that cannot be drawn
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!rendered) return &t;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(rendered);
     if (!rgba) return &t;
-    glGenTextures(1, &t.texture);
-    glBindTexture(GL_TEXTURE_2D, t.texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    t.id = Upload(static_cast<const unsigned char*>(rgba->pixels), rgba->w, rgba->h);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     t.width = rgba->w;
     t.height = rgba->h;
     SDL_FreeSurface(rgba);
     return &t;
+  }
+
+  // The runs laid out in lines no wider than `wrap` pixels (0: only at line breaks), words
+  // kept whole.
+  std::vector<Line> LayOutText(const std::vector<ui::TextRun>& runs, float scale, float wrap) {
+    std::vector<Line> lines(1);
+    float space = 0;  // owed before the next word on the line
+    for (const ui::TextRun& run : runs) {
+      const int pixels = static_cast<int>(std::lround(run.fontSize * scale));
+      if (pixels <= 0 || pixels > 1000) continue;
+      const int style = (run.bold ? 1 : 0) | (run.italic ? 2 : 0);
+      TTF_Font* font = Font(pixels, style);
+      if (!font) return {};
+      const int ascent = TTF_FontAscent(font), skip = TTF_FontLineSkip(font);
+      int spaceWidth = 0;
+      TTF_SizeUTF8(font, " ", &spaceWidth, nullptr);
+      auto grow = [&](Line& line) {
+        line.ascent = std::max(line.ascent, ascent);
+        line.height = std::max(line.height, skip);
+      };
+      size_t i = 0;
+      const std::string& s = run.text;
+      while (i < s.size()) {
+        if (s[i] == '\n') {
+          grow(lines.back());
+          lines.emplace_back();
+          space = 0;
+          ++i;
+        } else if (s[i] == ' ' || s[i] == '\t' || s[i] == '\r') {
+          if (!lines.back().words.empty()) space += static_cast<float>(spaceWidth);
+          ++i;
+        } else {
+          size_t end = s.find_first_of(" \t\r\n", i);
+          if (end == std::string::npos) end = s.size();
+          const Texture* t = Word(font, s.substr(i, end - i), pixels, style);
+          i = end;
+          if (!t || !t->id) continue;
+          if (wrap > 0 && !lines.back().words.empty() && lines.back().width + space + t->width > wrap) {
+            lines.emplace_back();
+            space = 0;
+          }
+          Line& line = lines.back();
+          line.words.push_back({t, line.width + space, ascent, run.color});
+          line.width += space + static_cast<float>(t->width);
+          space = 0;
+          grow(line);
+        }
+      }
+    }
+    return lines;
+  }
+
+  void DrawText(const engine::Text& text, const Box& rect, float scale, float alpha) {
+    const std::vector<Line> lines = LayOutText(ui::StyledRuns(text), scale, rect.w);
+    float total = 0;
+    for (const Line& l : lines) total += static_cast<float>(l.height);
+    if (total <= 0) return;
+    const int column = static_cast<int>(text.alignment) % 3;  // left, centre, right
+    const int row = static_cast<int>(text.alignment) / 3;     // upper, middle, lower
+    const float top = row == 0 ? rect.y + rect.h : row == 1 ? rect.y + (rect.h + total) / 2 : rect.y + total;
+    float lineTop = top;
+    for (const Line& l : lines) {
+      const float x0 = column == 0 ? rect.x : column == 1 ? rect.x + (rect.w - l.width) / 2 : rect.x + rect.w - l.width;
+      for (const Placed& w : l.words) {
+        const float th = static_cast<float>(w.texture->height);
+        const float y = lineTop - static_cast<float>(l.ascent - w.ascent) - th;
+        // Whole pixels keep the glyphs sharp.
+        Quad({std::round(x0 + w.x), std::round(y), static_cast<float>(w.texture->width), th}, Faded(w.color, alpha),
+             w.texture->id);
+      }
+      lineTop -= static_cast<float>(l.height);
+    }
+  }
+
+  void DrawLabel(const std::string& text, float cx, float cy, int pixels, Color c) {
+    TTF_Font* font = pixels > 0 ? Font(pixels, 1) : nullptr;
+    if (!font) return;
+    const Texture* t = Word(font, text, pixels, 1);
+    if (!t || !t->id) return;
+    Quad({std::round(cx - t->width / 2.f), std::round(cy - t->height / 2.f), static_cast<float>(t->width),
+          static_cast<float>(t->height)},
+         c, t->id);
+  }
+
+  // The stick, its knob and the buttons where the touch input has them (top-left origin there).
+  void DrawTouchControls(float opacity, int height) {
+    Clip(std::nullopt);
+    const Texture* circle = Sprite("circle");
+    const Texture* ring = Sprite("ring");
+    auto flip = [&](engine::Vec2 p) { return engine::Vec2{p.x, static_cast<float>(height) - p.y}; };
+    auto disc = [&](engine::Vec2 centre, float r, Color c, const Texture* t) {
+      Picture({centre.x - r, centre.y - r, 2 * r, 2 * r}, Faded(c, opacity), t);
+    };
+    const float radius = sdl_input::StickRadius();
+    bool stickHeld = false;
+    for (const sdl_input::TouchControl& c : sdl_input::TouchControls())
+      if (c.name == "Stick") stickHeld = c.held;
+    const engine::Vec2 base = flip(sdl_input::StickBase()), knob = flip(sdl_input::StickKnob());
+    disc(base, radius, stickHeld ? kControlHeldFill : kControlFill, circle);
+    disc(base, radius, kControlRim, ring);
+    disc(knob, radius * 0.45f, stickHeld ? Color{1, 1, 1, 0.9f} : Color{1, 1, 1, 0.6f}, circle);
+
+    struct Label {
+      const char* control;
+      const char* text;
+    };
+    const Label labels[] = {{"Fire1", "FIRE"}, {"Fire2", "AIM"}, {"Reload", "RELOAD"},
+                            {"Jump", "JUMP"},  {"Run", "RUN"},   {"Pause", ""}};
+    for (const sdl_input::TouchControl& c : sdl_input::TouchControls()) {
+      const char* text = nullptr;
+      for (const Label& l : labels)
+        if (c.name == l.control) text = l.text;
+      if (!text) continue;  // the stick and look zones
+      const float r = std::min(c.width, c.height) / 2;
+      const engine::Vec2 centre = flip({c.x + c.width / 2, c.y + c.height / 2});
+      disc(centre, r, c.held ? kControlHeldFill : kControlFill, circle);
+      disc(centre, r, kControlRim, ring);
+      const Color label = Faded(c.held ? Color{0.05f, 0.05f, 0.05f, 1} : kControlLabel, opacity);
+      if (c.name == "Pause") {
+        // Two bars.
+        const float bw = r * 0.22f, bh = r * 0.9f;
+        Quad({centre.x - bw * 1.5f, centre.y - bh / 2, bw, bh}, label, white);
+        Quad({centre.x + bw * 0.5f, centre.y - bh / 2, bw, bh}, label, white);
+      } else {
+        // Smaller letters for the longer words, so that each fits inside its disc.
+        const int pixels = static_cast<int>(std::lround(r * (std::string(text).size() > 4 ? 0.3f : 0.42f)));
+        DrawLabel(text, centre.x, centre.y, pixels, label);
+      }
+    }
   }
 };
 
@@ -189,9 +458,7 @@ UiDrawer::UiDrawer(bool es) : gpu_(std::make_unique<Gpu>()) {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
   glBindVertexArray(0);
   const unsigned char white[4] = {255, 255, 255, 255};
-  glGenTextures(1, &g.white);
-  glBindTexture(GL_TEXTURE_2D, g.white);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  g.white = Upload(white, 1, 1);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
@@ -200,13 +467,17 @@ UiDrawer::~UiDrawer() = default;
 
 bool UiDrawer::ok() const { return gpu_->program != 0; }
 
+void UiDrawer::SetContentDir(fs::path dir) { gpu_->contentDir = std::move(dir); }
+
 void UiDrawer::Draw(World& world, int width, int height) {
   Gpu& g = *gpu_;
   if (!g.program || width <= 0 || height <= 0) return;
-  // Widgets are laid out for a 720-pixel-high screen and scaled to the window's height.
-  const float scale = static_cast<float>(height) / kReferenceHeight;
-  const Box screen{0, 0, width / scale, height / scale};
-  auto toPixels = [&](const Box& b) { return Box{b.x * scale, b.y * scale, b.w * scale, b.h * scale}; };
+  if (g.contentDir.empty()) {
+    if (auto* library = dynamic_cast<content::ContentLibrary*>(world.sceneSource())) g.contentDir = library->dir();
+  }
+  if (g.words.size() > kMaxTextTextures) g.DropWords();
+  const ui::Layout layout = ui::LayOut(world, {width, height, 1.f});
+  const float scale = layout.viewport.scale();
 
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
@@ -220,69 +491,58 @@ void UiDrawer::Draw(World& world, int width, int height) {
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
 
-  // Parents come before their children: each object starts from what its parent passed on.
-  std::unordered_map<const engine::Transform*, Frame> frames;
-  world.VisitObjects(false, [&](engine::GameObject& o) {
-    Frame f{screen, 1.f};
-    if (const engine::Transform* parent = o.transform().parent()) {
-      if (auto it = frames.find(parent); it != frames.end()) f = it->second;
-    }
-    if (auto* group = o.GetComponent<engine::CanvasGroup>(); group && group->enabledSelf())
-      f.alpha *= std::clamp(group->alpha, 0.f, 1.f);
-    auto* rect = o.GetComponent<engine::RectTransform>();
-    if (rect) f.rect = Layout(*rect, f.rect);
-    frames[&o.transform()] = f;
-    if (!rect || !o.activeInHierarchy() || f.alpha <= 0) return true;
-    const Box pixels = toPixels(f.rect);
+  const int count = static_cast<int>(layout.widgets.size());
+  for (int i = 0; i <= count; ++i) {
+    if (i == layout.touchControlsAt) g.DrawTouchControls(layout.touchControlsOpacity, height);
+    if (i == count) break;
+    const ui::Widget& w = layout.widgets[static_cast<size_t>(i)];
+    if (w.alpha <= 0) continue;
+    const engine::GameObject& o = *w.object;
+    const Box& pixels = w.rect;
+    const std::optional<Box> clip = w.clipped ? std::optional<Box>(w.clip) : std::nullopt;
+    g.Clip(clip);
 
     auto* button = o.GetComponent<engine::Button>();
     auto* image = o.GetComponent<engine::Image>();
     auto* slider = o.GetComponent<engine::Slider>();
     if (image && image->enabledSelf()) {
       Color c = image->color;
-      if (button && button->enabledSelf() && !button->IsPressable()) {
-        c.r *= kDisabledShade;
-        c.g *= kDisabledShade;
-        c.b *= kDisabledShade;
+      const Texture* texture = nullptr;
+      if (image->sprite) {
+        c = Times(c, image->sprite->color);
+        texture = g.Sprite(image->sprite->texture);
       }
-      c.a *= f.alpha;
-      g.Quad(pixels, c, g.white);
+      if (button && button->enabledSelf()) {
+        if (!button->IsPressable()) c = Shade(c, kDisabledShade);
+        else if (auto look = ui::LookOf(world, *button); look == ui::ButtonLook::Pressed) c = Shade(c, kPressedShade);
+        else if (look == ui::ButtonLook::Hover) c = Shade(c, kHoverShade);
+      }
+      c.a *= w.alpha;
+      // Filled from the left: the rest is cut away, whatever the picture.
+      const float fill = std::isfinite(image->fillAmount) ? std::clamp(image->fillAmount, 0.f, 1.f) : 1.f;
+      if (fill > 0) {
+        if (fill < 1) {
+          const Box part{pixels.x, pixels.y, pixels.w * fill, pixels.h};
+          g.Clip(clip ? clip->Intersect(part) : part);
+        }
+        g.Picture(pixels, c, texture);
+        if (fill < 1) g.Clip(clip);
+      }
     }
     if (slider && slider->enabledSelf()) {
-      if (!image) {
-        Color back = kSliderBackground;
-        back.a *= f.alpha;
-        g.Quad(pixels, back, g.white);
-      }
+      if (!image) g.Quad(pixels, Faded(kSliderBackground, w.alpha), g.white);
       float range = slider->maxValue - slider->minValue;
       float t = range != 0 ? std::clamp((slider->value - slider->minValue) / range, 0.f, 1.f) : 0.f;
       // The fill sits inside the background, a tenth of the height in from each edge.
       float inset = pixels.h * 0.1f;
       Box fill{pixels.x + inset, pixels.y + inset, (pixels.w - 2 * inset) * t, pixels.h - 2 * inset};
-      Color c = kSliderFill;
-      c.a *= f.alpha;
-      g.Quad(fill, c, g.white);
+      g.Quad(fill, Faded(kSliderFill, w.alpha), g.white);
     }
-    if (auto* text = o.GetComponent<engine::Text>(); text && text->enabledSelf()) {
-      std::string plain = text->plainText();
-      int size = static_cast<int>(std::lround(text->fontSize * scale));
-      if (!plain.empty() && size > 0) {
-        if (const TextTexture* t = g.Text(plain, size); t && t->texture) {
-          int column = static_cast<int>(text->alignment) % 3;  // left, centre, right
-          int row = static_cast<int>(text->alignment) / 3;     // upper, middle, lower
-          float tw = static_cast<float>(t->width), th = static_cast<float>(t->height);
-          float x = column == 0 ? pixels.x : column == 1 ? pixels.x + (pixels.w - tw) / 2 : pixels.x + pixels.w - tw;
-          float y = row == 0 ? pixels.y + pixels.h - th : row == 1 ? pixels.y + (pixels.h - th) / 2 : pixels.y;
-          Color c = text->color;
-          c.a *= f.alpha;
-          // Whole pixels keep the glyphs sharp.
-          g.Quad({std::round(x), std::round(y), tw, th}, c, t->texture);
-        }
-      }
-    }
-    return true;
-  });
+    if (auto* text = o.GetComponent<engine::Text>(); text && text->enabledSelf() && !text->text.empty())
+      g.DrawText(*text, pixels, scale, w.alpha);
+  }
 
+  g.Clip(std::nullopt);
   glBindVertexArray(0);
   glDisable(GL_BLEND);
 }

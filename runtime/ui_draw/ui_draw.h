@@ -1,20 +1,27 @@
-// Draws the widgets of the running world over the frame: rectangles of Images (tinted by the
-// opacity of their CanvasGroups), buttons, sliders and text. Meant as the renderer's overlay pass:
+// Draws the widgets of the running world over the frame: Images (plain, procedural sprites
+// "circle", "ring", "rounded", "gradient", "vignette", or PNG files, filled from the left, tinted by the opacity of their CanvasGroups and by the pointer),
+// buttons, sliders, wrapped rich text, scroll views clipped to their rectangles, and the on-screen
+// touch controls. Meant as the renderer's overlay pass:
 //
 //   runtime::ui_draw::UiDrawer ui(window.es());
 //   renderer.SetOverlayPass([&ui](runtime::World& w, int x, int y) { ui.Draw(w, x, y); });
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "runtime/core/world.h"
+#include "runtime/ui/layout.h"
 
 namespace runtime::ui_draw {
 
 // The window height the widgets' font sizes are written for.
-inline constexpr float kReferenceHeight = 720.f;
-// How much of its colour a button keeps when it cannot be pressed.
+inline constexpr float kReferenceHeight = ui::kReferenceHeight;
+// How much of its colour a button's image keeps: when it cannot be pressed, under the mouse,
+// and held down.
 inline constexpr float kDisabledShade = 0.55f;
+inline constexpr float kHoverShade = 0.9f;
+inline constexpr float kPressedShade = 0.7f;
 
 class UiDrawer {
  public:
@@ -25,7 +32,11 @@ class UiDrawer {
   UiDrawer& operator=(const UiDrawer&) = delete;
 
   bool ok() const;
-  // Draws every active widget of `world` into the current framebuffer, in scene order.
+  // Where sprite image files are looked up (relative paths only). Unset: the folder of the
+  // content library the world's scenes come from.
+  void SetContentDir(std::filesystem::path dir);
+  // Draws every active widget of `world` into the current framebuffer, in scene order, and the
+  // touch controls over the widgets under the scene's TouchControls.
   void Draw(World& world, int width, int height);
 
  private:

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/input.h"
+#include "engine/ui.h"
 #include "runtime/core/input_state.h"
 #include "runtime/core/log_buffer.h"
 #include "runtime/input_sdl/sdl_input.h"
+#include "runtime/ui/pointer.h"
+#include "tests/runtime/world_fixture.h"
 
 namespace {
 
@@ -41,13 +45,13 @@ class SdlInputTest : public ::testing::Test {
     e.key.keysym.scancode = code;
     Send(e);
   }
-  static void MouseButton(Uint8 button, bool down, Uint32 which = 0) {
+  static void MouseButton(Uint8 button, bool down, Uint32 which = 0, int x = 10, int y = 20) {
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.button = button;
     e.button.which = which;
-    e.button.x = 10;
-    e.button.y = 20;
+    e.button.x = x;
+    e.button.y = y;
     Send(e);
   }
   static void MouseMove(int x, int y, int dx, int dy, Uint32 which = 0) {
@@ -357,6 +361,127 @@ TEST_F(SdlInputTest, FocusLossReleasesHeldKeysAndFingers) {
   // A lift arriving after the release is harmless.
   Finger(SDL_FINGERUP, 2, 0, 0);
   EXPECT_EQ(Input::GetAxis("Vertical"), 0.f);
+}
+
+// With a scene: the mouse and the fingers reach its widgets before the game's own input.
+class SdlPointerTest : public SdlInputTest {
+ public:
+  void SetUp() override {
+    SdlInputTest::SetUp();
+    runtime::RegisterBuiltinTypes();
+    engine::RegisterUiTypes();
+    world.MakeCurrent();
+    Build(true);
+  }
+  void TearDown() override {
+    SdlInputTest::TearDown();
+    world.StartEmptyScene("Empty");
+  }
+  // A button at the top of the right half (window pixels 650..850 x 50..150, top-left origin);
+  // with `controls`, the touch controls' object too.
+  void Build(bool controls) {
+    world.StartEmptyScene("GP");
+    presses = 0;
+    engine::GameObject* canvas = world.CreateObject("Canvas");
+    canvas->AddComponent<engine::RectTransform>();
+    hud = world.CreateObject("Controls", &canvas->transform());
+    group = hud->AddComponent<engine::CanvasGroup>();
+    if (controls) hud->AddComponent<engine::TouchControls>();
+    engine::GameObject* o = world.CreateObject("Door", &canvas->transform());
+    auto* rect = o->AddComponent<engine::RectTransform>();
+    const float unit = 720.f / kHeight;  // layout units per pixel
+    rect->anchoredPosition = {250 * unit, 150 * unit};
+    rect->sizeDelta = {200 * unit, 100 * unit};
+    o->AddComponent<engine::Image>();
+    door = o->AddComponent<engine::Button>();
+    door->AddListener([this] { ++presses; });
+  }
+  runtime::World world;
+  engine::GameObject* hud = nullptr;
+  engine::CanvasGroup* group = nullptr;
+  engine::Button* door = nullptr;
+  int presses = 0;
+};
+
+TEST_F(SdlPointerTest, AMouseClickOnAWidgetPressesItAndIsNotAShot) {
+  MouseMove(750, 100, 0, 0);
+  EXPECT_EQ(runtime::ui::LookOf(world, *door), runtime::ui::ButtonLook::Hover);
+  MouseButton(SDL_BUTTON_LEFT, true, 0, 750, 100);
+  EXPECT_EQ(runtime::ui::LookOf(world, *door), runtime::ui::ButtonLook::Pressed);
+  MouseMove(760, 110, 10, 10);  // held on the widget: no look either
+  NextFrame();
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_FALSE(Input::GetButton("Fire1"));
+  EXPECT_EQ(Input::GetAxis("Mouse X"), 0.f);
+  MouseButton(SDL_BUTTON_LEFT, false, 0, 760, 110);
+  NextFrame();
+  EXPECT_EQ(presses, 1);
+  EXPECT_FALSE(Input::GetKeyUp(KeyCode::Mouse0));
+
+  // Off the widgets the left button shoots as before.
+  MouseButton(SDL_BUTTON_LEFT, true, 0, 300, 400);
+  NextFrame();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  MouseButton(SDL_BUTTON_LEFT, false, 0, 750, 100);  // up over the button: not a tap on it
+  NextFrame();
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::Mouse0));
+  EXPECT_EQ(presses, 1);
+}
+
+TEST_F(SdlPointerTest, AFingerOnAWidgetWorksItWhileAnotherHoldsTheStick) {
+  const float r = sdl::StickRadius();
+  Finger(SDL_FINGERDOWN, 1, 100, 300);
+  Finger(SDL_FINGERMOTION, 1, 100 + r, 300);
+  Finger(SDL_FINGERDOWN, 2, 750, 100);
+  EXPECT_EQ(runtime::ui::LookOf(world, *door), runtime::ui::ButtonLook::Pressed);
+  // The widget's finger wandering over the stick's zone moves neither the stick nor the view.
+  Finger(SDL_FINGERMOTION, 2, 100, 300);
+  Finger(SDL_FINGERMOTION, 2, 760, 110);
+  Finger(SDL_FINGERUP, 2, 760, 110);
+  NextFrame();
+  EXPECT_EQ(presses, 0) << "it left the button on the way";
+  EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 1.f);
+  EXPECT_EQ(sdl::StickBase().x, 100.f);
+  EXPECT_EQ(Input::GetAxis("Mouse X"), 0.f);
+  Finger(SDL_FINGERDOWN, 3, 750, 100);
+  Finger(SDL_FINGERUP, 3, 750, 100);
+  EXPECT_EQ(presses, 1);
+  EXPECT_TRUE(Control("Stick").held);
+  EXPECT_FALSE(Control("Look").held);
+  // A finger coming down again without its lift (a lost event) is one tap, not two.
+  Finger(SDL_FINGERDOWN, 4, 750, 100);
+  Finger(SDL_FINGERDOWN, 4, 750, 100);
+  Finger(SDL_FINGERUP, 4, 750, 100);
+  EXPECT_EQ(presses, 2);
+}
+
+TEST_F(SdlPointerTest, WithoutShowingControlsATouchOnlyWorksTheWidgets) {
+  struct Case {
+    const char* name;
+    std::function<void(SdlPointerTest&)> change;
+    bool controls;
+  };
+  const Case cases[] = {
+      {"controls shown", [](SdlPointerTest&) {}, true},
+      {"a menu: no controls", [](SdlPointerTest& t) { t.Build(false); }, false},
+      {"controls faded out", [](SdlPointerTest& t) { t.group->alpha = 0; }, false},
+      {"controls in a group letting touches through", [](SdlPointerTest& t) { t.group->blocksRaycasts = false; },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Build(true);
+    c.change(*this);
+    Finger(SDL_FINGERDOWN, 1, 100, 300);  // the stick's zone
+    Finger(SDL_FINGERDOWN, 2, 950, 450);  // on the fire button
+    Finger(SDL_FINGERDOWN, 3, 750, 100);  // the widget
+    NextFrame();
+    EXPECT_EQ(Control("Stick").held, c.controls);
+    EXPECT_EQ(Input::GetButton("Fire1"), c.controls);
+    Finger(SDL_FINGERUP, 3, 750, 100);
+    EXPECT_EQ(presses, 1);
+    sdl::Release();
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/event_list.h"
@@ -17,6 +18,7 @@
 #include "engine/ui.h"
 #include "runtime/platform/platform_state.h"
 #include "runtime/scenario/scenario.h"
+#include "runtime/ui/rich_text.h"
 #include "tests/runtime/world_fixture.h"
 
 namespace {
@@ -166,6 +168,36 @@ TEST_F(UiTest, PlainTextDropsOnlyWellFormedStyleTags) {
   text->richText = false;
   text->text = "<b>X</b>";
   EXPECT_EQ(text->plainText(), "<b>X</b>");
+}
+
+// What the drawing gets: runs of one style each, a closing tag going back to the style before.
+TEST_F(UiTest, RichTextSplitsIntoStyledRuns) {
+  using Run = std::tuple<std::string, engine::Color, int, bool>;  // text, colour, size, bold
+  const engine::Color white{1, 1, 1, 0.5f}, red{1, 0, 0, 0.5f}, lime{0, 1, 0, 0.5f};
+  const std::pair<const char*, std::vector<Run>> cases[] = {
+      {"<b>Level 1</b> done", {{"Level 1", white, 24, true}, {" done", white, 24, false}}},
+      {"<color=#ff0000>R<color=lime>G</color>R</color>!",
+       {{"R", red, 24, false}, {"G", lime, 24, false}, {"R", red, 24, false}, {"!", white, 24, false}}},
+      {"<size=40>Big<b>ger</b></size> small",
+       {{"Big", white, 40, false}, {"ger", white, 40, true}, {" small", white, 24, false}}},
+      {"<color=#00FF00FF>all</color><color=#f00>3</color>", {{"all", lime, 24, false}, {"3", red, 24, false}}},
+      {"<color=nosuch>kept</color></b></size>", {{"kept", white, 24, false}}},
+      {"<u>not ours</u>", {{"<u>not ours</u>", white, 24, false}}},
+      {"", {{"", white, 24, false}}},
+  };
+  auto* text = Make("Label")->AddComponent<engine::Text>();
+  text->color = white;
+  text->richText = true;
+  for (const auto& [in, want] : cases) {
+    SCOPED_TRACE(in);
+    text->text = in;
+    std::vector<Run> got;
+    for (const auto& r : runtime::ui::StyledRuns(*text)) got.emplace_back(r.text, r.color, r.fontSize, r.bold);
+    EXPECT_EQ(got, want);
+  }
+  text->richText = false;
+  text->text = "<b>X</b>";
+  EXPECT_EQ(runtime::ui::StyledRuns(*text).front().text, "<b>X</b>");
 }
 
 TEST_F(UiTest, SliderClampsRoundsAndReportsOnlyChanges) {
