@@ -77,9 +77,17 @@ class RenderTest : public ::testing::Test {
     auto ch = [&](float v) { return static_cast<int>(std::lround(std::min(v * light, 1.f) * 255)); };
     return {ch(c.r), ch(c.g), ch(c.b)};
   }
+  // GP reduced to its ground under the sky: the level's dressing, the held weapon's camera and
+  // the fog put away, so that the pictures show only what a test places.
+  void BareGp() {
+    for (const char* path : {"/Env/Levels", "/MainCamera/WeaponCamera"})
+      if (engine::GameObject* o = engine::GameObject::Find(path)) o->SetActive(false);
+    for (engine::RenderSettings* r : engine::FindObjectsOfType<engine::RenderSettings>()) r->SetEnabled(false);
+  }
   // Gives GP's ground the colour the test looks for, and a box shape unless told not to (then
   // the renderer draws the transform's own box).
   engine::GameObject* GiveGroundALook(engine::Color color, bool withShape = true) {
+    BareGp();
     engine::GameObject* ground = engine::GameObject::Find("/Env/Ground");
     if (!ground) return nullptr;
     if (!withShape) {
@@ -95,6 +103,7 @@ class RenderTest : public ::testing::Test {
     auto* look = ground->GetComponent<engine::MeshRenderer>();
     if (!look) look = ground->AddComponent<engine::MeshRenderer>();
     look->color = color;
+    look->texture.clear();
     // The scene's own lights off: the pictures are checked under the renderer's default sun.
     for (engine::Light* l : engine::FindObjectsOfType<engine::Light>()) l->SetEnabled(false);
     return ground;
@@ -213,6 +222,7 @@ TEST_F(RenderTest, ScreenshotIsAPngOfTheFrame) {
 TEST_F(RenderTest, ParticlesAreBillboardsOfTheirCountAndSeeThroughLooksBlend) {
   ASSERT_TRUE(session_->LoadScene("GP"));
   session_->Frame();
+  BareGp();
   engine::Camera* camera = engine::Camera::main();
   ASSERT_NE(camera, nullptr);
   engine::Vec3 ahead = camera->transform().position() + camera->transform().forward() * 2.f;

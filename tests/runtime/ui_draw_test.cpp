@@ -60,6 +60,16 @@ class UiDrawTest : public ::testing::Test {
     ASSERT_TRUE(session_->ok()) << session_->error();
     ASSERT_TRUE(session_->LoadScene("MainMenu"));
     session_->Frame();
+    // The menu's layout with plain white buttons and nothing over the whole screen, so that the
+    // checks below do not follow the menu's styling.
+    if (engine::GameObject* shade = engine::GameObject::Find("/Canvas/Shade")) shade->SetActive(false);
+    for (const char* path : {"/Canvas/PlayButton", "/Canvas/MoreAppsButton", "/Canvas/RateUsButton"}) {
+      engine::GameObject* button = engine::GameObject::Find(path);
+      ASSERT_NE(button, nullptr) << path;
+      auto* image = button->GetComponent<engine::Image>();
+      image->color = {1, 1, 1, 1};
+      image->sprite = nullptr;
+    }
     // The scene alone: what the widgets are drawn over.
     background_ = Draw(false);
   }
