@@ -5,7 +5,6 @@
 #include <GL/glcorearb.h>
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <stb_image.h>
 
 #include "runtime/ui_draw/ui_draw.h"
 
@@ -24,6 +23,7 @@
 #include "runtime/content/content_library.h"
 #include "runtime/input_sdl/sdl_input.h"
 #include "runtime/render/shader_program.h"
+#include "runtime/render/textures.h"
 #include "runtime/ui/pointer.h"
 #include "runtime/ui/rich_text.h"
 
@@ -146,14 +146,6 @@ GLuint Upload(const unsigned char* rgba, int w, int h) {
   return id;
 }
 
-// A sprite file must stay inside the content folder.
-bool SafeRelative(const fs::path& p) {
-  if (p.empty() || p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
-  for (const auto& part : p)
-    if (part == "..") return false;
-  return true;
-}
-
 // A word placed on a line of text.
 struct Placed {
   const Texture* texture;
@@ -246,21 +238,18 @@ struct UiDrawer::Gpu {
       t = {Upload(texels.data(), kSpriteTexels, kSpriteTexels), kSpriteTexels, kSpriteTexels, name == "rounded"};
       return &t;
     }
-    const fs::path relative(name);
-    if (!SafeRelative(relative)) {
-      Log::Warning(Log::Str("Sprite texture '", name, "': only a path inside the content folder is read; drawn plain"));
+    std::string why;
+    const fs::path file = render::FileInFolder(contentDir, name, why);
+    if (file.empty()) {
+      Log::Warning(Log::Str("Sprite texture '", name, "': ", why, "; drawn plain"));
       return nullptr;
     }
-    const fs::path file = contentDir / relative;
-    int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
-    if (!pixels) {
-      Log::Warning(Log::Str("Sprite texture '", name, "': cannot read ", file.string(), " (",
-                            stbi_failure_reason() ? stbi_failure_reason() : "unknown", "); drawn plain"));
+    render::Image image = render::LoadImageFile(file, why);
+    if (image.empty()) {
+      Log::Warning(Log::Str("Sprite texture '", name, "': ", file.string(), " ", why, "; drawn plain"));
       return nullptr;
     }
-    t = {Upload(pixels, w, h), w, h, false};
-    stbi_image_free(pixels);
+    t = {Upload(image.rgba.data(), image.width, image.height), image.width, image.height, false};
     return &t;
   }
 

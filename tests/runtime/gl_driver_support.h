@@ -7,7 +7,14 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
 #include <string>
+
+#include "runtime/render/renderer.h"
+#include "runtime/window/window.h"
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libglapi\n"
@@ -29,6 +36,19 @@ inline void KeepDriversLoaded() {
         return 0;
       },
       nullptr);
+}
+
+// A hidden off-screen window of `width` x `height` with the renderer on its context. Fails the
+// calling test (check HasFatalFailure) when either does not start.
+inline void OpenOffscreen(int width, int height, std::unique_ptr<runtime::window::Window>& window,
+                          std::unique_ptr<runtime::render::Renderer>& renderer) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  window = std::make_unique<runtime::window::Window>(
+      runtime::window::WindowOptions{.width = width, .height = height, .hidden = true});
+  ASSERT_TRUE(window->ok()) << window->error();
+  KeepDriversLoaded();
+  renderer = std::make_unique<runtime::render::Renderer>(window->es());
+  ASSERT_TRUE(renderer->ok());
 }
 
 }  // namespace testing_gl

@@ -43,15 +43,9 @@ int Difference(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) 
 
 class RenderLookTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
-
   void SetUp() override {
-    window_ = std::make_unique<runtime::window::Window>(
-        runtime::window::WindowOptions{.width = kWidth, .height = kHeight, .hidden = true});
-    ASSERT_TRUE(window_->ok()) << window_->error();
-    testing_gl::KeepDriversLoaded();
-    renderer_ = std::make_unique<Renderer>(window_->es());
-    ASSERT_TRUE(renderer_->ok());
+    testing_gl::OpenOffscreen(kWidth, kHeight, window_, renderer_);
+    if (HasFatalFailure()) return;
     data_ = fs::temp_directory_path() / ("outbreak_render_look_test_" + std::to_string(::getpid()));
     // A content folder of our own, with one empty scene: texture files are looked for in it.
     fs::create_directories(data_ / "content" / "textures");

@@ -28,7 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using testing_gl::KeepDriversLoaded;
 using runtime::render::Renderer;
 
 constexpr int kWidth = 320;
@@ -40,15 +39,9 @@ struct Rgb {
 
 class RenderTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
-
   void SetUp() override {
-    window_ = std::make_unique<runtime::window::Window>(
-        runtime::window::WindowOptions{.width = kWidth, .height = kHeight, .hidden = true});
-    ASSERT_TRUE(window_->ok()) << window_->error();
-    KeepDriversLoaded();
-    renderer_ = std::make_unique<Renderer>(window_->es());
-    ASSERT_TRUE(renderer_->ok());
+    testing_gl::OpenOffscreen(kWidth, kHeight, window_, renderer_);
+    if (HasFatalFailure()) return;
     data_ = fs::temp_directory_path() / ("outbreak_render_test_" + std::to_string(::getpid()));
     runtime::SessionOptions o;
     o.contentDir = OUTBREAK_CONTENT_DIR;

@@ -28,7 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using testing_gl::KeepDriversLoaded;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
@@ -40,15 +39,9 @@ struct Rgb {
 
 class UiDrawTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
-
   void SetUp() override {
-    window_ = std::make_unique<runtime::window::Window>(
-        runtime::window::WindowOptions{.width = kWidth, .height = kHeight, .hidden = true});
-    ASSERT_TRUE(window_->ok()) << window_->error();
-    KeepDriversLoaded();
-    renderer_ = std::make_unique<runtime::render::Renderer>(window_->es());
-    ASSERT_TRUE(renderer_->ok());
+    testing_gl::OpenOffscreen(kWidth, kHeight, window_, renderer_);
+    if (HasFatalFailure()) return;
     ui_ = std::make_unique<runtime::ui_draw::UiDrawer>(window_->es());
     ASSERT_TRUE(ui_->ok());
     data_ = fs::temp_directory_path() / ("outbreak_ui_draw_test_" + std::to_string(::getpid()));
@@ -190,15 +183,9 @@ TEST_F(UiDrawTest, CanvasGroupFadesItsWidgets) {
 // Scenes made here over a black backdrop, so that colours read back as drawn.
 class WidgetDrawTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
-
   void SetUp() override {
-    window_ = std::make_unique<runtime::window::Window>(
-        runtime::window::WindowOptions{.width = kWidth, .height = kHeight, .hidden = true});
-    ASSERT_TRUE(window_->ok()) << window_->error();
-    KeepDriversLoaded();
-    renderer_ = std::make_unique<runtime::render::Renderer>(window_->es());
-    ASSERT_TRUE(renderer_->ok());
+    testing_gl::OpenOffscreen(kWidth, kHeight, window_, renderer_);
+    if (HasFatalFailure()) return;
     ui_ = std::make_unique<runtime::ui_draw::UiDrawer>(window_->es());
     ASSERT_TRUE(ui_->ok());
     runtime::RegisterBuiltinTypes();
@@ -374,10 +361,10 @@ TEST_F(WidgetDrawTest, SpritesComeFromProceduralTexturesOrPicturesInTheContentFo
 TEST_F(WidgetDrawTest, ASpriteFileOutsideTheContentFolderOrMissingWarnsOnceAndDrawsPlain) {
   ui_->SetContentDir(fs::temp_directory_path());
   const std::pair<const char*, const char*> cases[] = {
-      {"/etc/hostname", "only a path inside the content folder"},
-      {"../secrets.png", "only a path inside the content folder"},
-      {"ui/../../secrets.png", "only a path inside the content folder"},
-      {"no_such_sprite.png", "cannot read"},
+      {"/etc/hostname", "give one inside the content folder"},
+      {"../secrets.png", "'..' leaves the content folder"},
+      {"ui/../../secrets.png", "'..' leaves the content folder"},
+      {"no_such_sprite.png", "cannot be read"},
   };
   for (auto [texture, warning] : cases) {
     SCOPED_TRACE(texture);
