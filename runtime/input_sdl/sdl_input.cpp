@@ -216,9 +216,13 @@ ui::Viewport Viewport() {
 // The widgets count from the bottom-left corner, as the game does.
 engine::Vec2 ForUi(engine::Vec2 topLeft) { return {topLeft.x, static_cast<float>(S().height) - topLeft.y}; }
 
+// SDL gives the mouse in window points; the drawable and the widgets are in pixels, more of them
+// per point on a high-density screen.
+engine::Vec2 MousePixels(int x, int y) { return {static_cast<float>(x) * S().dpi, static_cast<float>(y) * S().dpi}; }
+
 void SetMouse(int x, int y) {
   // The game counts from the bottom-left corner, SDL from the top-left.
-  runtime::input::SetMousePosition({static_cast<float>(x), static_cast<float>(S().height - y)});
+  runtime::input::SetMousePosition(ForUi(MousePixels(x, y)));
 }
 
 void FingerUp(const SDL_TouchFingerEvent& t);
@@ -227,7 +231,7 @@ void FingerUp(const SDL_TouchFingerEvent& t);
 bool MouseOnUi(const SDL_Event& e) {
   State& s = S();
   World* world = World::Current();
-  const engine::Vec2 at = ForUi({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+  const engine::Vec2 at = ForUi(MousePixels(e.button.x, e.button.y));
   if (e.type == SDL_MOUSEBUTTONDOWN) {
     // A down with the button already on the widgets (its up got lost) starts over.
     s.mouseOnUi = world && ui::PointerDown(*world, ui::kMousePointer, at, Viewport());
@@ -406,7 +410,7 @@ void HandleEvent(const SDL_Event& e) {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       SetMouse(e.motion.x, e.motion.y);
       if (World* world = World::Current()) {
-        const engine::Vec2 at = ForUi({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+        const engine::Vec2 at = ForUi(MousePixels(e.motion.x, e.motion.y));
         if (s.mouseOnUi) {
           // Dragging a slider or a list does not turn the player.
           ui::PointerMove(*world, ui::kMousePointer, at, Viewport());

@@ -426,6 +426,18 @@ TEST_F(SdlPointerTest, AMouseClickOnAWidgetPressesItAndIsNotAShot) {
   NextFrame();
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::Mouse0));
   EXPECT_EQ(presses, 1);
+
+  // On a screen of two pixels per point SDL reports the mouse in points while the drawable,
+  // and the widgets laid out on it, are twice as large in pixels: the button stays under the
+  // same point.
+  sdl::SetScreen(2 * kWidth, 2 * kHeight, 2.f);
+  MouseMove(750, 100, 0, 0);
+  EXPECT_EQ(Input::mousePosition().x, 1500.f);
+  EXPECT_EQ(Input::mousePosition().y, 2 * kHeight - 200.f);
+  MouseButton(SDL_BUTTON_LEFT, true, 0, 750, 100);
+  MouseButton(SDL_BUTTON_LEFT, false, 0, 750, 100);
+  NextFrame();
+  EXPECT_EQ(presses, 2);
 }
 
 TEST_F(SdlPointerTest, AFingerOnAWidgetWorksItWhileAnotherHoldsTheStick) {
