@@ -1,6 +1,6 @@
-// Frame time of "GP" (and the Arena, which has more to draw) off screen at 1280x720, with the
-// frame's draw calls and triangles; and of a yard of textured props seen by a main camera and a
-// weapon camera.
+// Frame time of "GP" (and the Arena) off screen at 1280x720 as the window draws it, the scene and
+// its interface over it, with the frame's draw calls and triangles; and of a yard of textured
+// props seen by a main camera and a weapon camera.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "engine/ui.h"
 #include "runtime/render/renderer.h"
 #include "runtime/scenario/session.h"
+#include "runtime/ui_draw/ui_draw.h"
 #include "runtime/window/window.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -64,6 +65,8 @@ void RenderScene(benchmark::State& state, const char* scene) {
     return;
   }
   runtime::render::Renderer renderer(window.es());
+  runtime::ui_draw::UiDrawer ui(window.es());
+  renderer.SetOverlayPass([&ui](runtime::World& world, int width, int height) { ui.Draw(world, width, height); });
   std::filesystem::path data = std::filesystem::temp_directory_path() / ("outbreak_render_bench_" + std::to_string(getpid()));
   runtime::SessionOptions o;
   o.contentDir = OUTBREAK_CONTENT_DIR;
