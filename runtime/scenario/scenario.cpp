@@ -751,14 +751,19 @@ void CheckMatch(CheckContext& ctx, const json& v, std::vector<Check>& out) {
   });
 }
 
+// What `selector` reads, compared with `expected` within the step's tolerances.
+void CompareAt(CheckContext& ctx, const std::string& selector, const json& expected, Check& c) {
+  Selection s;
+  SelectOrFail(ctx, selector, c, s);
+  if (!s.found) return;
+  json found = ReadTarget(s.target);
+  c.found = Show(found);
+  c.ok = Same(expected, found, ctx.tolerance, ctx.vectorTolerance);
+}
+
 void CheckField(CheckContext& ctx, const json& v, std::vector<Check>& out) {
   PerSelector("field", v, out, [&](const std::string& selector, const json& expected, Check& c) {
-    Selection s;
-    SelectOrFail(ctx, selector, c, s);
-    if (!s.found) return;
-    json found = ReadTarget(s.target);
-    c.found = Show(found);
-    c.ok = Same(expected, found, ctx.tolerance, ctx.vectorTolerance);
+    CompareAt(ctx, selector, expected, c);
   });
 }
 
@@ -778,12 +783,7 @@ void CheckSame(CheckContext& ctx, const json& v, std::vector<Check>& out) {
     }
     json expected = ReadTarget(right.target);
     c.expected = Show(expected);
-    Selection left;
-    SelectOrFail(ctx, selector, c, left);
-    if (!left.found) return;
-    json found = ReadTarget(left.target);
-    c.found = Show(found);
-    c.ok = Same(expected, found, ctx.tolerance, ctx.vectorTolerance);
+    CompareAt(ctx, selector, expected, c);
   });
 }
 
