@@ -37,13 +37,31 @@ struct Rgb {
   int r, g, b;
 };
 
-class UiDrawTest : public ::testing::Test {
+// An off-screen window with the renderer and the interface drawer on it.
+class PictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing_gl::OpenOffscreen(kWidth, kHeight, window_, renderer_);
     if (HasFatalFailure()) return;
     ui_ = std::make_unique<runtime::ui_draw::UiDrawer>(window_->es());
     ASSERT_TRUE(ui_->ok());
+  }
+  void TearDown() override {
+    ui_.reset();
+    renderer_.reset();
+    window_.reset();
+  }
+
+  std::unique_ptr<runtime::window::Window> window_;
+  std::unique_ptr<runtime::render::Renderer> renderer_;
+  std::unique_ptr<runtime::ui_draw::UiDrawer> ui_;
+};
+
+class UiDrawTest : public PictureTest {
+ protected:
+  void SetUp() override {
+    PictureTest::SetUp();
+    if (HasFatalFailure()) return;
     data_ = fs::temp_directory_path() / ("outbreak_ui_draw_test_" + std::to_string(::getpid()));
     runtime::SessionOptions o;
     o.contentDir = OUTBREAK_CONTENT_DIR;
@@ -68,9 +86,7 @@ class UiDrawTest : public ::testing::Test {
   }
   void TearDown() override {
     session_.reset();
-    ui_.reset();
-    renderer_.reset();
-    window_.reset();
+    PictureTest::TearDown();
     std::error_code ec;
     fs::remove_all(data_, ec);
   }
@@ -108,9 +124,6 @@ class UiDrawTest : public ::testing::Test {
     return n;
   }
 
-  std::unique_ptr<runtime::window::Window> window_;
-  std::unique_ptr<runtime::render::Renderer> renderer_;
-  std::unique_ptr<runtime::ui_draw::UiDrawer> ui_;
   std::unique_ptr<runtime::Session> session_;
   fs::path data_;
   std::vector<std::uint8_t> background_;
@@ -181,13 +194,11 @@ TEST_F(UiDrawTest, CanvasGroupFadesItsWidgets) {
 }
 
 // Scenes made here over a black backdrop, so that colours read back as drawn.
-class WidgetDrawTest : public ::testing::Test {
+class WidgetDrawTest : public PictureTest {
  protected:
   void SetUp() override {
-    testing_gl::OpenOffscreen(kWidth, kHeight, window_, renderer_);
+    PictureTest::SetUp();
     if (HasFatalFailure()) return;
-    ui_ = std::make_unique<runtime::ui_draw::UiDrawer>(window_->es());
-    ASSERT_TRUE(ui_->ok());
     runtime::RegisterBuiltinTypes();
     engine::RegisterUiTypes();
     runtime::log::SetEcho(false);
@@ -208,9 +219,7 @@ class WidgetDrawTest : public ::testing::Test {
   }
   void TearDown() override {
     world_.StartEmptyScene("Empty");
-    ui_.reset();
-    renderer_.reset();
-    window_.reset();
+    PictureTest::TearDown();
   }
 
   engine::GameObject* Widget(const std::string& name, engine::GameObject* parent, engine::Vec2 at, engine::Vec2 size,
@@ -255,9 +264,6 @@ class WidgetDrawTest : public ::testing::Test {
     return n;
   }
 
-  std::unique_ptr<runtime::window::Window> window_;
-  std::unique_ptr<runtime::render::Renderer> renderer_;
-  std::unique_ptr<runtime::ui_draw::UiDrawer> ui_;
   runtime::World world_;
   engine::GameObject* canvas_ = nullptr;
 };
