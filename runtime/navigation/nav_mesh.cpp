@@ -184,22 +184,13 @@ bool InitCrowd(dtCrowd& crowd, int maxAgents, float maxAgentRadius, dtNavMesh* m
   // Four avoidance qualities, low to high; agents use the highest.
   dtObstacleAvoidanceParams params = *crowd.getObstacleAvoidanceParams(0);
   params.velBias = 0.5f;
-  params.adaptiveDivs = 5;
-  params.adaptiveRings = 2;
-  params.adaptiveDepth = 1;
-  crowd.setObstacleAvoidanceParams(0, &params);
-  params.adaptiveDivs = 5;
-  params.adaptiveRings = 2;
-  params.adaptiveDepth = 2;
-  crowd.setObstacleAvoidanceParams(1, &params);
-  params.adaptiveDivs = 7;
-  params.adaptiveRings = 2;
-  params.adaptiveDepth = 3;
-  crowd.setObstacleAvoidanceParams(2, &params);
-  params.adaptiveDivs = 7;
-  params.adaptiveRings = 3;
-  params.adaptiveDepth = 3;
-  crowd.setObstacleAvoidanceParams(3, &params);
+  const unsigned char qualities[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};  // divs, rings, depth
+  for (int i = 0; i < 4; ++i) {
+    params.adaptiveDivs = qualities[i][0];
+    params.adaptiveRings = qualities[i][1];
+    params.adaptiveDepth = qualities[i][2];
+    crowd.setObstacleAvoidanceParams(i, &params);
+  }
   crowd.getEditableFilter(0)->setIncludeFlags(kWalkFlag);
   return true;
 }

@@ -680,21 +680,35 @@ void FillHit(engine::RaycastHit& hit, const btCollisionObject* o, Vec3 point, Ve
   hit.triangleIndex = st && st->isMesh ? triangle : -1;
 }
 
+// A ray from `origin` along `direction` for at most `maxDistance`, capped at kFar; none for a
+// zero direction or a distance that is not above 0.
+struct Ray {
+  Vec3 dir;
+  float dist = 0;
+  btVector3 from, to;
+  static bool Make(Vec3 origin, Vec3 direction, float maxDistance, Ray& ray) {
+    float len = direction.magnitude();
+    if (len < 1e-8f || !(maxDistance > 0)) return false;
+    ray.dir = direction / len;
+    ray.dist = std::min(maxDistance, kFar);
+    ray.from = Bt(origin);
+    ray.to = Bt(origin + ray.dir * ray.dist);
+    return true;
+  }
+};
+
 }  // namespace
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, engine::RaycastHit* hit, float maxDistance, int mask,
                            engine::QueryTriggerInteraction q) {
-  float len = direction.magnitude();
-  if (len < 1e-8f || !(maxDistance > 0)) return false;
-  Vec3 dir = direction / len;
-  float dist = std::min(maxDistance, kFar);
-  btVector3 from = Bt(origin), to = Bt(origin + dir * dist);
-  ClosestRay cb(from, to, mask, HitTriggers(q, queriesHitTriggers_));
-  dynamics_->rayTest(from, to, cb);
+  Ray ray;
+  if (!Ray::Make(origin, direction, maxDistance, ray)) return false;
+  ClosestRay cb(ray.from, ray.to, mask, HitTriggers(q, queriesHitTriggers_));
+  dynamics_->rayTest(ray.from, ray.to, cb);
   if (!cb.hasHit()) return false;
   if (hit) {
     FillHit(*hit, cb.m_collisionObject, En(cb.m_hitPointWorld), En(cb.m_hitNormalWorld),
-            static_cast<float>(cb.m_closestHitFraction) * dist, cb.triangle);
+            static_cast<float>(cb.m_closestHitFraction) * ray.dist, cb.triangle);
   }
   return true;
 }
@@ -702,17 +716,14 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, engine::RaycastHit* hit,
 std::vector<engine::RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int mask,
                                                          engine::QueryTriggerInteraction q) {
   std::vector<engine::RaycastHit> out;
-  float len = direction.magnitude();
-  if (len < 1e-8f || !(maxDistance > 0)) return out;
-  Vec3 dir = direction / len;
-  float dist = std::min(maxDistance, kFar);
-  btVector3 from = Bt(origin), to = Bt(origin + dir * dist);
-  AllRays cb(from, to, mask, HitTriggers(q, queriesHitTriggers_));
-  dynamics_->rayTest(from, to, cb);
+  Ray ray;
+  if (!Ray::Make(origin, direction, maxDistance, ray)) return out;
+  AllRays cb(ray.from, ray.to, mask, HitTriggers(q, queriesHitTriggers_));
+  dynamics_->rayTest(ray.from, ray.to, cb);
   std::sort(cb.hits.begin(), cb.hits.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
   for (auto& h : cb.hits) {
     engine::RaycastHit r;
-    FillHit(r, h.object, origin + dir * (h.fraction * dist), En(h.normal), h.fraction * dist, h.triangle);
+    FillHit(r, h.object, origin + ray.dir * (h.fraction * ray.dist), En(h.normal), h.fraction * ray.dist, h.triangle);
     out.push_back(r);
   }
   return out;

@@ -703,22 +703,30 @@ void CheckActive(CheckContext& ctx, const json& v, std::vector<Check>& out) {
   });
 }
 
+// The text `selector` names, also written as what was found; false (the check says why) when
+// it names nothing or nothing with a text.
+bool ReadText(CheckContext& ctx, const std::string& selector, Check& c, std::string* text) {
+  Selection s;
+  SelectOrFail(ctx, selector, c, s);
+  if (!s.found) return false;
+  std::string error;
+  if (!TextOf(s.target, text, &error)) {
+    c.found = error;
+    c.broken = true;
+    return false;
+  }
+  c.found = json(*text).dump();
+  return true;
+}
+
 void CheckText(CheckContext& ctx, const json& v, std::vector<Check>& out) {
   PerSelector("text", v, out, [&](const std::string& selector, const json& expected, Check& c) {
     if (!expected.is_string()) {
       c = Broken(c.label, "a string", TypeWord(expected));
       return;
     }
-    Selection s;
-    SelectOrFail(ctx, selector, c, s);
-    if (!s.found) return;
-    std::string text, error;
-    if (!TextOf(s.target, &text, &error)) {
-      c.found = error;
-      c.broken = true;
-      return;
-    }
-    c.found = json(text).dump();
+    std::string text;
+    if (!ReadText(ctx, selector, c, &text)) return;
     c.ok = text == expected.get<std::string>();
   });
 }
@@ -737,16 +745,8 @@ void CheckMatch(CheckContext& ctx, const json& v, std::vector<Check>& out) {
       c = Broken(c.label, c.expected, std::string("an unreadable regular expression (") + e.what() + ")");
       return;
     }
-    Selection s;
-    SelectOrFail(ctx, selector, c, s);
-    if (!s.found) return;
-    std::string text, error;
-    if (!TextOf(s.target, &text, &error)) {
-      c.found = error;
-      c.broken = true;
-      return;
-    }
-    c.found = json(text).dump();
+    std::string text;
+    if (!ReadText(ctx, selector, c, &text)) return;
     c.ok = std::regex_search(text, re);
   });
 }
