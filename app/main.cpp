@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -88,7 +89,19 @@ struct PlayArgs {
   std::string scene;
   std::optional<double> seconds;
   std::string screenshot;
+  std::string size;  // "WxH", empty for the screen's default
 };
+
+// The window's size from "WIDTHxHEIGHT"; none for anything else (a usage error).
+constexpr int kLargestSide = 16384;  // beyond any display or GL texture limit
+std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
+  int width = 0, height = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &extra) != 3 || (x != 'x' && x != 'X'))
+    return std::nullopt;
+  if (width < 1 || height < 1 || width > kLargestSide || height > kLargestSide) return std::nullopt;
+  return std::pair{width, height};
+}
 
 // Real time in the window: a Step of the frame's real length (capped), then the frame drawn,
 // paced to the target frame rate.
@@ -141,6 +154,12 @@ int Play(const Globals& g, const PlayArgs& a) {
     std::cerr << "outbreak: --seconds takes a number from 0" << std::endl;
     return kUsage;
   }
+  std::optional<std::pair<int, int>> size;
+  if (!a.size.empty() && !(size = ParseSize(a.size))) {
+    std::cerr << "outbreak: --size takes WIDTHxHEIGHT in pixels (1 to " << kLargestSide << " each), not '" << a.size
+              << "'" << std::endl;
+    return kUsage;
+  }
   // Screenshots can be drawn off screen too (SDL_VIDEODRIVER=offscreen).
   const bool display = runtime::window::Window::DisplayAvailable() ||
                        (!a.screenshot.empty() && runtime::window::Window::OffscreenRequested());
@@ -154,6 +173,8 @@ int Play(const Globals& g, const PlayArgs& a) {
     std::cerr << "outbreak: the content names no first scene (content/game.json)" << std::endl;
     return kFailed;
   }
+  // After the session: it starts the screen at the default size.
+  if (size) engine::Screen::SetResolution(size->first, size->second, false);
   if (!session.LoadScene(first)) return kFailed;  // the log has said why
   if (display) return PlayInWindow(session, a);
   if (!a.screenshot.empty()) {
@@ -300,6 +321,8 @@ int Main(int argc, char** argv) {
   cli.add_option("--seconds", playArgs.seconds, "Close the window after this many seconds");
   cli.add_option("--screenshot", playArgs.screenshot, "Write a PNG of the last frame when the window closes")
       ->type_name("FILE");
+  cli.add_option("--size", playArgs.size, "Open the window at this size in pixels (default 1280x720)")
+      ->type_name("WxH");
 
   RunArgs runArgs;
   CLI::App* run = cli.add_subcommand(

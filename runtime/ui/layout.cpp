@@ -17,6 +17,7 @@ struct Frame {
   bool clipped = false;
   Box clip;  // pixels
   bool inTouchControls = false;
+  bool underRect = false;  // a RectTransform above: otherwise a rectangle here is a root canvas
 };
 
 Box Place(const engine::RectTransform& r, const Box& parent) {
@@ -44,6 +45,16 @@ void ApplyGroups(const engine::GameObject& o, float& alpha, bool& blocks) {
 
 }  // namespace
 
+float CanvasScale(int width, int height) {
+  if (width <= 0 || height <= 0) return 1.f;
+  return std::min(static_cast<float>(width) / kReferenceWidth, static_cast<float>(height) / kReferenceHeight);
+}
+
+engine::Vec2 CanvasSize(int width, int height) {
+  const float scale = CanvasScale(width, height);
+  return {static_cast<float>(width) / scale, static_cast<float>(height) / scale};
+}
+
 Box Box::Intersect(const Box& o) const {
   float x0 = std::max(x, o.x), y0 = std::max(y, o.y);
   float x1 = std::min(x + w, o.x + o.w), y1 = std::min(y + h, o.y + o.h);
@@ -55,7 +66,8 @@ Layout LayOut(const World& world, const Viewport& viewport) {
   out.viewport = viewport;
   if (viewport.width <= 0 || viewport.height <= 0) return out;
   const float scale = viewport.scale();
-  const Box screen{0, 0, viewport.width / scale, viewport.height / scale};
+  const engine::Vec2 canvas = CanvasSize(viewport.width, viewport.height);
+  const Box screen{0, 0, canvas.x, canvas.y};
   const TouchControlsState touch = FindTouchControls(world);
   const engine::GameObject* touchObject =
       touch.controls && touch.opacity > 0 ? &touch.controls->gameObject() : nullptr;
@@ -72,7 +84,9 @@ Layout LayOut(const World& world, const Viewport& viewport) {
     }
     ApplyGroups(o, f.alpha, f.blocksRaycasts);
     auto* rect = o.GetComponent<engine::RectTransform>();
-    if (rect) f.rect = Place(*rect, f.rect);
+    // A root canvas covers the screen whatever its own fields say, as RectTransform::size has it.
+    if (rect && f.underRect) f.rect = Place(*rect, f.rect);
+    if (rect) f.underRect = true;
     const Box pixels{f.rect.x * scale, f.rect.y * scale, f.rect.w * scale, f.rect.h * scale};
     Widget w{&o, pixels, f.alpha, f.blocksRaycasts, f.clipped, f.clip};
     // A scroll view shows its content only inside its own rectangle.

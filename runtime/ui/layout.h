@@ -13,16 +13,25 @@
 
 namespace runtime::ui {
 
-// The window height the widgets' sizes and font sizes are written for.
+// The screen the widgets' sizes and font sizes are written for, in layout units.
+inline constexpr float kReferenceWidth = 1280.f;
 inline constexpr float kReferenceHeight = 720.f;
+
+// Pixels per layout unit on a window of that size, as a phone's canvas scaler does it: matched
+// to the height on screens wider than 16:9 and to the width on narrower ones, so the canvas is
+// never smaller than the reference in either direction and a layout that fits 1280x720 fits any
+// shape (4:3 gets more room at the top and bottom, 21:9 at the sides).
+float CanvasScale(int width, int height);
+// The whole screen in layout units.
+engine::Vec2 CanvasSize(int width, int height);
 
 // The window the widgets are laid out on: pixels, and pixels per density-independent pixel.
 struct Viewport {
   int width = 1280;
   int height = 720;
   float dpiScale = 1.f;
-  // Pixels per layout unit: the layout scales with the window's height.
-  float scale() const { return height > 0 ? static_cast<float>(height) / kReferenceHeight : 1.f; }
+  // Pixels per layout unit.
+  float scale() const { return CanvasScale(width, height); }
 };
 
 // A rectangle in window pixels, origin bottom left (as GL and engine::Input::mousePosition).

@@ -8,6 +8,7 @@
 #include "engine/time.h"
 #include "engine/input.h"
 #include "engine/ui.h"
+#include "runtime/ui/layout.h"
 
 namespace engine {
 
@@ -32,8 +33,9 @@ void Notify(const GameObject& object, Fn&& fn) {
 }  // namespace
 
 Vec2 RectTransform::size() const {
+  // A root canvas stands on the whole screen in layout units, as the layout places it.
   const RectTransform* parent = ParentRect(*this);
-  if (!parent) return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  if (!parent) return runtime::ui::CanvasSize(Screen::width(), Screen::height());
   Vec2 p = parent->size();
   return {sizeDelta.x + (anchorMax.x - anchorMin.x) * p.x, sizeDelta.y + (anchorMax.y - anchorMin.y) * p.y};
 }

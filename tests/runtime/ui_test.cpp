@@ -241,13 +241,15 @@ TEST_F(UiTest, LayoutSizesStretchWithTheParentAndTheScreen) {
   EXPECT_EQ(canvas->size(), (Vec2{1280, 720}));
   EXPECT_EQ(panel->size(), (Vec2{1200, 700}));
   EXPECT_EQ(bar->size(), (Vec2{610, 50}));
+  // Sizes are layout units: a 4:3 screen is matched by its width, 1280 x 960 units.
   engine::Screen::SetResolution(800, 600, false);
-  EXPECT_EQ(bar->size(), (Vec2{370, 50}));
+  EXPECT_EQ(canvas->size(), (Vec2{1280, 960}));
+  EXPECT_EQ(bar->size(), (Vec2{610, 50}));
 
   // The native size holds whatever the anchors were.
   auto* image = bar->gameObject().AddComponent<engine::Image>();
   image->SetNativeSize();
-  EXPECT_EQ(bar->size(), (Vec2{370, 50}));
+  EXPECT_EQ(bar->size(), (Vec2{610, 50}));
   image->sprite = std::make_shared<engine::Sprite>();
   image->sprite->size = {64, 32};
   EXPECT_TRUE(engine::CallOperation(*image, "SetNativeSize"));
