@@ -25,9 +25,15 @@ std::string Screenshots::Take(runtime::World& world, const std::filesystem::path
     }
   }
   if (!error_.empty()) return error_;
-  const int width = window_->width(), height = window_->height();
+  // The window follows the screen so that the touch controls are laid out for it too.
+  const int width = engine::Screen::width(), height = engine::Screen::height();
+  if (window_->width() != width || window_->height() != height) window_->SetResolution(width, height, false);
+  if (!target_) target_ = std::make_unique<runtime::render::RenderTarget>();
+  if (!target_->Bind(width, height)) return "no picture of " + std::to_string(width) + "x" + std::to_string(height) + " to draw in";
   view_->Draw(world, width, height);
-  if (!view_->renderer().SaveScreenshot(file, width, height)) return "the file could not be written (the log says why)";
+  const bool saved = view_->renderer().SaveScreenshot(file, width, height);
+  target_->Unbind();
+  if (!saved) return "the file could not be written (the log says why)";
   return {};
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/core/world.h"
+#include "runtime/render/render_target.h"
 #include "runtime/render/renderer.h"
 #include "runtime/ui_draw/ui_draw.h"
 #include "runtime/window/window.h"
@@ -35,6 +36,9 @@ class Screenshots {
  private:
   std::unique_ptr<runtime::window::Window> window_;
   std::unique_ptr<FrameView> view_;
+  // The picture is drawn here at the screen's size: an off-screen surface keeps the size it
+  // was made with, and a display may hold a window smaller than asked.
+  std::unique_ptr<runtime::render::RenderTarget> target_;
   std::string error_;
 };
 

@@ -36,9 +36,9 @@ class RectTransform : public Component {
   Vec2 anchoredPosition;
   Vec2 sizeDelta{100, 100};
 
-  // Width and height: sizeDelta plus the stretch between the anchors over the parent's size
-  // (the nearest RectTransform above). One with no RectTransform above is a root canvas and
-  // measures the screen.
+  // Width and height in layout units: sizeDelta plus the stretch between the anchors over the
+  // parent's size (the nearest RectTransform above; for one with none above, the whole screen in
+  // layout units, runtime/ui/layout.h).
   Vec2 size() const;
   float width() const { return size().x; }
   float height() const { return size().y; }

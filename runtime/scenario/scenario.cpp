@@ -16,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -23,6 +24,7 @@
 
 #include "engine/event_list.h"
 #include "engine/log.h"
+#include "engine/platform.h"
 #include "engine/registry.h"
 #include "engine/ui.h"
 #include "runtime/core/input_state.h"
@@ -1172,17 +1174,37 @@ bool DoSet(Runner& r, const json& v, const json&) {
   return true;
 }
 
-bool DoScreenshot(Runner& r, const json& v, const json&) {
+// The largest side a picture may have: beyond any display or GL limit.
+constexpr int kLargestPictureSide = 16384;
+
+bool DoScreenshot(Runner& r, const json& v, const json& step) {
   if (!v.is_string() || v.get<std::string>().empty()) {
     r.Fail("'screenshot' takes the name of a PNG file to write, not " + Show(v));
     return false;
   }
   const std::string file = v.get<std::string>();
+  // "size": [w, h] draws this picture on a screen of that shape; the run goes on at its own.
+  std::optional<std::pair<int, int>> size;
+  if (step.contains("size")) {
+    const json& s = step["size"];
+    auto side = [](const json& n) { return n.is_number_integer() && n.get<long long>() >= 1 && n.get<long long>() <= kLargestPictureSide; };
+    if (!s.is_array() || s.size() != 2 || !side(s[0]) || !side(s[1])) {
+      r.Fail("screenshot " + file + ": 'size' takes [width, height] in whole pixels from 1 to " +
+             std::to_string(kLargestPictureSide) + ", not " + Show(s));
+      return false;
+    }
+    size = std::pair{s[0].get<int>(), s[1].get<int>()};
+  }
   if (!r.options().screenshot) {
     r.Fail("screenshot " + file + ": this run has nothing to draw with");
     return false;
   }
-  if (std::string problem = r.options().screenshot(r.world(), file); !problem.empty()) {
+  const int oldWidth = engine::Screen::width(), oldHeight = engine::Screen::height();
+  const bool oldFull = engine::Screen::fullScreen();
+  if (size) engine::Screen::SetResolution(size->first, size->second, false);
+  std::string problem = r.options().screenshot(r.world(), file);
+  if (size) engine::Screen::SetResolution(oldWidth, oldHeight, oldFull);
+  if (!problem.empty()) {
     r.Fail("screenshot " + file + ": " + problem);
     return false;
   }
@@ -1217,7 +1239,7 @@ const std::vector<Verb>& Verbs() {
          return problem.empty();
        }},
       {"ads", {}, DoAds},
-      {"screenshot", {}, DoScreenshot},
+      {"screenshot", {"size"}, DoScreenshot},
       {"assign", {},
        [](Runner& r, const json& v, const json&) {
          std::string problem = RunAssign(r.session(), v);

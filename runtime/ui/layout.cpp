@@ -17,7 +17,6 @@ struct Frame {
   bool clipped = false;
   Box clip;  // pixels
   bool inTouchControls = false;
-  bool underRect = false;  // a RectTransform above: otherwise a rectangle here is a root canvas
 };
 
 Box Place(const engine::RectTransform& r, const Box& parent) {
@@ -84,9 +83,7 @@ Layout LayOut(const World& world, const Viewport& viewport) {
     }
     ApplyGroups(o, f.alpha, f.blocksRaycasts);
     auto* rect = o.GetComponent<engine::RectTransform>();
-    // A root canvas covers the screen whatever its own fields say, as RectTransform::size has it.
-    if (rect && f.underRect) f.rect = Place(*rect, f.rect);
-    if (rect) f.underRect = true;
+    if (rect) f.rect = Place(*rect, f.rect);
     const Box pixels{f.rect.x * scale, f.rect.y * scale, f.rect.w * scale, f.rect.h * scale};
     Widget w{&o, pixels, f.alpha, f.blocksRaycasts, f.clipped, f.clip};
     // A scroll view shows its content only inside its own rectangle.

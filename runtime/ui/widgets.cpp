@@ -33,10 +33,9 @@ void Notify(const GameObject& object, Fn&& fn) {
 }  // namespace
 
 Vec2 RectTransform::size() const {
-  // A root canvas stands on the whole screen in layout units, as the layout places it.
+  // A root one stands on the whole screen in layout units, as the layout places it.
   const RectTransform* parent = ParentRect(*this);
-  if (!parent) return runtime::ui::CanvasSize(Screen::width(), Screen::height());
-  Vec2 p = parent->size();
+  Vec2 p = parent ? parent->size() : runtime::ui::CanvasSize(Screen::width(), Screen::height());
   return {sizeDelta.x + (anchorMax.x - anchorMin.x) * p.x, sizeDelta.y + (anchorMax.y - anchorMin.y) * p.y};
 }
 

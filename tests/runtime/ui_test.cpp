@@ -228,6 +228,9 @@ TEST_F(UiTest, SliderClampsRoundsAndReportsOnlyChanges) {
 
 TEST_F(UiTest, LayoutSizesStretchWithTheParentAndTheScreen) {
   auto* canvas = Make("Canvas")->AddComponent<engine::RectTransform>();
+  canvas->anchorMin = {0, 0};  // a canvas stretched over the screen, as the scenes have theirs
+  canvas->anchorMax = {1, 1};
+  canvas->sizeDelta = {0, 0};
   engine::GameObject* plain = Make("NoRect", &canvas->transform());  // skipped: not a widget
   auto* panel = Make("Panel", &plain->transform())->AddComponent<engine::RectTransform>();
   panel->anchorMin = {0, 0};
