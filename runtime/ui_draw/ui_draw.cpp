@@ -403,8 +403,9 @@ struct UiDrawer::Gpu {
       const char* control;
       const char* text;
     };
-    const Label labels[] = {{"Fire1", "FIRE"}, {"Fire2", "AIM"}, {"Reload", "RELOAD"},
-                            {"Jump", "JUMP"},  {"Run", "RUN"},   {"Pause", ""}};
+    // No disc for the touch pause: the mission's HUD has its own pause button over that corner,
+    // and two pause controls side by side would be one too many.
+    const Label labels[] = {{"Fire1", "FIRE"}, {"Fire2", "AIM"}, {"Reload", "RELOAD"}, {"Jump", "JUMP"}, {"Run", "RUN"}};
     for (const sdl_input::TouchControl& c : sdl_input::TouchControls()) {
       const char* text = nullptr;
       for (const Label& l : labels)
@@ -415,16 +416,9 @@ struct UiDrawer::Gpu {
       disc(centre, r, c.held ? kControlHeldFill : kControlFill, circle);
       disc(centre, r, kControlRim, ring);
       const Color label = Faded(c.held ? Color{0.05f, 0.05f, 0.05f, 1} : kControlLabel, opacity);
-      if (c.name == "Pause") {
-        // Two bars.
-        const float bw = r * 0.22f, bh = r * 0.9f;
-        Quad({centre.x - bw * 1.5f, centre.y - bh / 2, bw, bh}, label, white);
-        Quad({centre.x + bw * 0.5f, centre.y - bh / 2, bw, bh}, label, white);
-      } else {
-        // Smaller letters for the longer words, so that each fits inside its disc.
-        const int pixels = static_cast<int>(std::lround(r * (std::string(text).size() > 4 ? 0.3f : 0.42f)));
-        DrawLabel(text, centre.x, centre.y, pixels, label);
-      }
+      // Smaller letters for the longer words, so that each fits inside its disc.
+      const int pixels = static_cast<int>(std::lround(r * (std::string(text).size() > 4 ? 0.3f : 0.42f)));
+      DrawLabel(text, centre.x, centre.y, pixels, label);
     }
   }
 };

@@ -108,6 +108,10 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
       {"settings"},
       {"settings", "get"},
       {"settings", "set", "OnlyKey"},
+      {"--size", "wide"},
+      {"--size", "0x600"},
+      {"--size", "800x600x2"},
+      {"--size", "99999x600"},
   };
   for (const auto& args : cases) {
     Result r = Run(args);
