@@ -12,3 +12,10 @@ target_link_libraries(render_look_test PRIVATE outbreak_runtime_window outbreak_
 # Bodies and characters drawn between their physics steps (no window needed).
 outbreak_test(drawn_poses_test ${CMAKE_CURRENT_LIST_DIR}/drawn_poses_test.cpp)
 target_link_libraries(drawn_poses_test PRIVATE outbreak_runtime_render)
+
+# The window's mouse capture and sound output, off screen.
+outbreak_test(window_test ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp)
+target_link_libraries(window_test PRIVATE outbreak_runtime_window outbreak_runtime_render)
+if(TARGET SDL2_mixer::SDL2_mixer)
+  target_compile_definitions(window_test PRIVATE OUTBREAK_HAVE_SDL_MIXER)
+endif()
