@@ -75,6 +75,7 @@ TEST_F(WindowTest, TheGamesWindowOpensTheSoundOutputForItsLifetime) {
   {
     runtime::window::Window window({.width = 320, .height = 240, .hidden = true, .sound = true});
     ASSERT_TRUE(window.ok()) << window.error();
+    testing_gl::KeepDriversLoaded();
 #ifdef OUTBREAK_HAVE_SDL_MIXER
     ASSERT_NE(runtime::audio::CurrentOutput(), nullptr);
     EXPECT_EQ(CountLines("Sound: playing on "), 1);
