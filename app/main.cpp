@@ -109,7 +109,8 @@ int PlayInWindow(runtime::Session& session, const PlayArgs& a) {
   runtime::window::Window window({.title = "Outbreak",
                                   .width = engine::Screen::width(),
                                   .height = engine::Screen::height(),
-                                  .fullScreen = engine::Screen::fullScreen()});
+                                  .fullScreen = engine::Screen::fullScreen(),
+                                  .sound = true});
   if (!window.ok()) {
     std::cerr << "outbreak: " << window.error() << std::endl;
     return kFailed;

@@ -57,7 +57,7 @@ void Menu::Update() {
   if (engine::Text* clock = TextTime.get()) clock->text = FormatClock(LocalNow());
 }
 
-void Menu::Click() { PlayMenuSound(soundPlayer, ClickClip); }
+void Menu::Click() { PlayMenuSound(*this, soundPlayer, ClickClip); }
 
 void Menu::ResetObvod() {
   engine::Image* bar = Obvod.get();
@@ -171,7 +171,7 @@ void Menu::MoveBar(const engine::Ref<engine::Image>& bar, engine::GameObject* te
     return;
   }
   barRect->anchoredPosition = {barRect->anchoredPosition.x, textRect->anchoredPosition.y};
-  PlayMenuSound(soundPlayer, UnderLineClip);
+  PlayMenuSound(*this, soundPlayer, UnderLineClip);
 }
 
 void Menu::OnObvodka(engine::GameObject* text) { MoveBar(Obvod, text, "OnObvodka"); }

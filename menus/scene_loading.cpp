@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/audio.h"
+#include "engine/log.h"
 #include "engine/math.h"
 #include "engine/scene.h"
 
@@ -35,8 +37,25 @@ std::string TriggerFlagKey(int slot, int trigger) {
   return "NmN" + std::to_string(slot) + std::to_string(trigger);
 }
 
-void PlayMenuSound(std::string& player, const std::string& clip) { player = clip; }
+void PlayMenuSound(engine::Component& owner, const std::string& clip) {
+  if (clip.empty()) return;
+  std::shared_ptr<engine::Asset> asset = engine::LoadAsset(clip);  // says so when there is none
+  auto sound = std::dynamic_pointer_cast<engine::AudioClip>(asset);
+  if (!sound) {
+    if (asset) engine::Log::Warning(engine::Log::Str("'", owner.name(), "': menu sound '", clip, "' is not an audio clip"));
+    return;
+  }
+  auto* source = owner.gameObject().GetComponent<engine::AudioSource>();
+  if (!source) {
+    source = owner.gameObject().AddComponent<engine::AudioSource>();
+    source->playOnAwake = false;
+  }
+  source->PlayOneShot(sound);
+}
 
-void PlayMenuSound(const std::string&) {}
+void PlayMenuSound(engine::Component& owner, std::string& player, const std::string& clip) {
+  player = clip;
+  PlayMenuSound(owner, clip);
+}
 
 }  // namespace menus

@@ -28,10 +28,11 @@ engine::Routine LoadBehindProgressBar(std::string sceneName, float delaySeconds,
 std::string SlotKey(std::string_view word, int slot);
 std::string TriggerFlagKey(int slot, int trigger);
 
-// Menu sounds go through here. Until the game has audio, a sound is only named: `player` (the
-// sound player's current clip) takes the clip.
-void PlayMenuSound(std::string& player, const std::string& clip);
-// Plays a sound player with the clip it has.
-void PlayMenuSound(const std::string& player);
+// Menu sounds go through here: the audio clip named `clip` plays once on the sound player of
+// `owner`'s object (an AudioSource there; a flat one is added when the scene gave none). An
+// empty name plays nothing; a name that is no audio clip logs a warning.
+void PlayMenuSound(engine::Component& owner, const std::string& clip);
+// The same, and `player` (the name of the sound player's current clip) takes the clip.
+void PlayMenuSound(engine::Component& owner, std::string& player, const std::string& clip);
 
 }  // namespace menus

@@ -200,13 +200,13 @@ void ScrollSnapRect::SetPageSelection(int page) {
 void ScrollSnapRect::NextScreen() {
   LerpToPage(_currentPage + 1);
   Unlocker_Checker();
-  PlayMenuSound(Button_Sound);
+  PlayMenuSound(*this, Button_Sound);
 }
 
 void ScrollSnapRect::PreviousScreen() {
   LerpToPage(_currentPage - 1);
   Unlocker_Checker();
-  PlayMenuSound(Button_Sound);
+  PlayMenuSound(*this, Button_Sound);
 }
 
 bool ScrollSnapRect::LevelUnlocked(int page) const {
@@ -224,13 +224,13 @@ void ScrollSnapRect::Select_Level() {
   }
   if (auto* front = ads::AdNetworkScript::instance()) front->ShowInterstitialAdmob();
   engine::Settings::SetInt("Activity", _currentPage);
-  PlayMenuSound(Select_Sound);
+  PlayMenuSound(*this, Select_Sound);
   StartLoading("GP");
 }
 
 void ScrollSnapRect::Back() {
   if (IsRunning(loadingRoutine_)) return;
-  PlayMenuSound(Select_Sound);
+  PlayMenuSound(*this, Select_Sound);
   StartLoading("MainMenu");
 }
 

@@ -31,10 +31,16 @@ class Output {
     bool paused = false;
   };
   virtual std::vector<Voice> Voices() const = 0;
+  // How many sounds the device has started since it opened.
+  int played() const { return played_; }
+
+ protected:
+  int played_ = 0;
 };
 
 // Opens the sound output. wantSound false (headless, tests): the silent device only. Returns true
-// when a real device plays; when none opens it logs one information line and returns false.
+// when a real device plays, with one information line naming it; when none opens it logs one
+// information line and returns false.
 bool OpenOutput(bool wantSound);
 void CloseOutput();
 // Call once per frame after the world's step (the window's loop does).

@@ -84,6 +84,12 @@ class Voice {
       const float drone = 0.12f * std::sin(kTau * 110.f * t);
       return 0.25f * std::sin(kTau * kNotes[index] * t) * env + drone;
     }
+    if (generator_ == "ambience") {
+      // Wind: deep filtered noise swelling twice per loop, so the loop's end meets its start.
+      wind_ += (n - wind_) * 0.02f;
+      const float swell = 0.6f + 0.4f * std::sin(kTau * 2.f * t / length_);
+      return std::clamp(wind_ * 3.f * swell, -1.f, 1.f);
+    }
     if (surface_) {
       const float env = std::exp(-t * surface_->decay) * std::min(1.f, t * 400.f);
       const float body = surface_->thump > 0 ? std::sin(kTau * surface_->thump * t) * 0.5f : 0.f;
@@ -104,6 +110,7 @@ class Voice {
   const Surface* surface_ = nullptr;
   Noise noise_{12345u};
   float lowPassed_ = 0.f;
+  float wind_ = 0.f;
   float phase_ = 0.f;
   float rate_ = 44100.f;
 };
@@ -113,7 +120,7 @@ float Dot(Vec3f a, Vec3f b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 }  // namespace
 
 bool IsKnownGenerator(const std::string& generator) {
-  static const char* kNames[] = {"shot", "click", "beep", "noise", "silence", "groan", "door", "music"};
+  static const char* kNames[] = {"shot", "click", "beep", "noise", "silence", "groan", "door", "music", "ambience"};
   for (const char* n : kNames)
     if (generator == n) return true;
   return FindSurface(generator) != nullptr;

@@ -8,7 +8,7 @@
 namespace runtime::audio {
 
 // The generators a clip may name: "shot", "click", "beep", "noise", "silence", "groan", "door",
-// "music" (a loop that repeats seamlessly) and "footstep-<Surface>" for the surfaces Metal, Tree,
+// "music" and "ambience" (wind; loops that repeat seamlessly) and "footstep-<Surface>" for the surfaces Metal, Tree,
 // Grass, Dirt and Water. Names are compared exactly.
 bool IsKnownGenerator(const std::string& generator);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/audio.h"
@@ -69,6 +70,7 @@ class SdlDevice final : public Output {
     }
     const int ch = Mix_PlayChannel(-1, chunk, !oneShot && source.loop ? -1 : 0);
     if (ch < 0 || ch >= kChannels) return;  // every channel busy: this sound is dropped
+    ++played_;
     playing_[ch] = {true, &source, oneShot, volumeScale, clip, 0.f, 0.f, false};
     Follow(ch, Listener(), false);
   }
@@ -189,6 +191,20 @@ class SdlDevice final : public Output {
   std::set<const engine::AudioSource*> alive_;
 };
 
+// The default output's name where the driver tells it; SDL_mixer opens that one.
+std::string DeviceName() {
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+  char* name = nullptr;
+  SDL_AudioSpec spec;
+  if (SDL_GetDefaultAudioInfo(&name, &spec, 0) == 0 && name) {
+    std::string out = std::string("'") + name + "'";
+    SDL_free(name);
+    return out;
+  }
+#endif
+  return "the default device";
+}
+
 }  // namespace
 
 std::unique_ptr<Output> OpenSdlDevice() {
@@ -207,6 +223,8 @@ std::unique_ptr<Output> OpenSdlDevice() {
   Mix_QuerySpec(&rate, &format, &channels);
   // The device quits the audio subsystem on close, so it takes its own reference.
   if (hadAudio) SDL_InitSubSystem(SDL_INIT_AUDIO);
+  engine::Log::Info(engine::Log::Str("Sound: playing on ", DeviceName(), " (", SDL_GetCurrentAudioDriver(), "), ", rate,
+                                     " Hz, ", channels, channels == 1 ? " channel" : " channels"));
   return std::make_unique<SdlDevice>(rate, format, channels);
 }
 

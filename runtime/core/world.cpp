@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "engine/event_list.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "runtime/core/input_state.h"
@@ -672,6 +673,9 @@ bool World::LoadSceneNow(const std::string& name) {
   roots_ = newRoots;
   sceneName_ = name;
   ++gScenesStarted;
+  // Each scene starts with the mouse cursor shown; a mission hides it itself, and a menu reached
+  // from there must not open with it hidden and captured.
+  engine::Cursor::SetVisible(true);
   // Only the new scene's objects remain: activate them all.
   buildMark_ = 0;
   FinishBuilding();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/physics.h"
+#include "runtime/physics/step_poses.h"
 
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
@@ -76,6 +77,7 @@ class PhysicsWorld {
   void SyncTransforms();
   void FixedStep();
   void Deliver();
+  std::vector<StepPose> StepPoses() const;
 
   btCollisionWorld* collisionWorld();
   World& world() { return world_; }
@@ -94,6 +96,9 @@ class PhysicsWorld {
   int MaskOf(int layer) const;
   void GatherCollisions();
   void GatherTriggers();
+  // afterStep: the step just ended moves current to previous; else (a frame's start) an object
+  // moved outside the steps starts afresh where it is.
+  void KeepStepPoses(bool afterStep);
   bool WalkableEdge(const engine::CharacterController& cc, const MoverHit& h, float cosLimit);
   bool SweepCapsule(const engine::CharacterController& cc, float radius, float cylinder, engine::Vec3 from,
                     engine::Vec3 delta, MoverHit& out);

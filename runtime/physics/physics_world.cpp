@@ -16,6 +16,7 @@
 #include "engine/physics.h"
 #include "runtime/core/world.h"
 #include "runtime/physics/physics_internal.h"
+#include "runtime/physics/step_poses.h"
 
 namespace runtime::physics {
 
@@ -60,6 +61,10 @@ struct ColliderState {
   btTransform lastPose = btTransform::getIdentity();
   Vec3 preVelocity;
   std::vector<std::uint64_t> inside;  // triggers: colliders overlapping after the last step
+  // Bodies and character movers: the transform after the last two fixed steps (see step_poses.h).
+  bool posed = false;
+  Vec3 previousPosition, currentPosition;
+  Quat previousRotation, currentRotation;
   // Added with no usable shape: code often fills the fields in right after adding the
   // component, so the warning waits for the next step.
   bool warnPending = false;
@@ -202,6 +207,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
   for (auto& m : matrix_) m = ~0u;
   world.AddFixedStepHook([this] { FixedStep(); });
   world.AddAfterFixedStepHook([this] { Deliver(); });
+  world.AddFrameHook([this] { KeepStepPoses(false); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -442,6 +448,54 @@ void PhysicsWorld::FixedStep() {
   }
   GatherCollisions();
   GatherTriggers();
+  KeepStepPoses(true);
+}
+
+namespace {
+bool MovedByPhysics(const ColliderState& st) {
+  return st.body || dynamic_cast<const engine::CharacterController*>(st.collider);
+}
+}  // namespace
+
+void PhysicsWorld::KeepStepPoses(bool afterStep) {
+  for (auto& p : states_) {
+    ColliderState& st = *p;
+    if (!MovedByPhysics(st)) continue;
+    const engine::Transform& t = st.collider->transform();
+    const Vec3 position = t.position();
+    const Quat rotation = t.rotation();
+    const bool moved = !st.posed || position != st.currentPosition || rotation != st.currentRotation;
+    if (afterStep) {
+      st.previousPosition = st.posed ? st.currentPosition : position;
+      st.previousRotation = st.posed ? st.currentRotation : rotation;
+    } else if (moved) {
+      // New, or moved by frame code since the last step (a teleport, a move in Update): there is
+      // no motion of the steps to draw between.
+      st.previousPosition = position;
+      st.previousRotation = rotation;
+    }
+    if (afterStep || moved) {
+      st.currentPosition = position;
+      st.currentRotation = rotation;
+    }
+    st.posed = true;
+  }
+}
+
+std::vector<StepPose> PhysicsWorld::StepPoses() const {
+  std::vector<StepPose> out;
+  for (const auto& p : states_) {
+    const ColliderState& st = *p;
+    if (!st.posed || !MovedByPhysics(st) || !st.collider->gameObject().activeInHierarchy()) continue;
+    out.push_back({&st.collider->gameObject(), st.previousPosition, st.currentPosition, st.previousRotation,
+                   st.currentRotation});
+  }
+  return out;
+}
+
+std::vector<StepPose> StepPoses(World& world) {
+  PhysicsWorld* physics = world.FindExtension<PhysicsWorld>();
+  return physics ? physics->StepPoses() : std::vector<StepPose>{};
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "runtime/content/content_library.h"
+#include "runtime/render/drawn_poses.h"
 #include "runtime/render/meshes.h"
 #include "runtime/render/shader_program.h"
 #include "runtime/render/textures.h"
@@ -465,19 +466,21 @@ void Renderer::Render(World& world, int width, int height) {
   };
 
   // Every shape's meshes, placed in the world once for all the cameras.
+  const DrawnPoses drawn(world);
   std::vector<Item> items;
   std::vector<Draw> draws;
   for (const Shape& s : shapes) {
     engine::GameObject& o = *s.object;
     engine::Transform& t = o.transform();
     const size_t item = items.size();
-    items.push_back({o.layer(), t.position()});
+    const DrawnPose pose = drawn.Of(t);
+    items.push_back({o.layer(), pose.position});
     const Color color = s.renderer ? s.renderer->color : FallbackColor(o);
     const bool transparent = s.renderer && s.renderer->transparent;
     const GLuint tex = texture(s.renderer);
     const float textureScale = s.renderer && s.renderer->textureScale > 1e-4f ? s.renderer->textureScale : 1.f;
     const Vec3 scale = t.lossyScale();
-    const Mat4 world = Trs(t.position(), t.rotation(), scale);
+    const Mat4 world = Trs(pose.position, pose.rotation, scale);
     auto add = [&](const MeshBuffer* mesh, const Mat4& local, Vec3 size) {
       const Mat4 model = world * local;
       draws.push_back({mesh, model, NormalMatrix(model), color, tex, engine::Scale(scale, size), textureScale, transparent, item});
@@ -557,8 +560,9 @@ void Renderer::Render(World& world, int width, int height) {
   std::vector<Eye> eyes;
   for (engine::Camera* cam : cameras) {
     Eye e;
-    e.position = cam->transform().position();
-    e.rotation = cam->transform().rotation();
+    const DrawnPose pose = drawn.Of(cam->transform());
+    e.position = pose.position;
+    e.rotation = pose.rotation;
     e.fov = std::clamp(cam->fieldOfView, 1.f, 179.f);
     e.nearZ = std::max(cam->nearClipPlane, 0.001f);
     e.farZ = std::max(cam->farClipPlane, e.nearZ + 0.01f);

@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/time.h"
+#include "runtime/audio/output.h"
 #include "runtime/core/input_state.h"
 #include "runtime/core/world.h"
 
@@ -82,6 +83,12 @@ bool RealDriver(const char* name) {
 
 }  // namespace
 
+MouseMode MouseModeFor(bool cursorVisible, float timeScale, bool windowActive) {
+  // A stopped game is a menu or a panel to click on, whatever the flag says.
+  const bool captured = windowActive && !cursorVisible && timeScale > 0;
+  return {!captured, captured};
+}
+
 bool Window::DisplayAvailable() {
   const char* forced = std::getenv("SDL_VIDEODRIVER");
   if (forced && !RealDriver(forced)) return false;
@@ -142,11 +149,17 @@ Window::Window(const WindowOptions& options) {
   error_.clear();
   Log::Info(Log::Str("Window ", width_, "x", height_, " on ", SDL_GetCurrentVideoDriver(), es_ ? " (OpenGL ES)" : ""));
   SyncScreen();
+  // The game's window plays sound: a real device, or the silent one with a line saying why.
+  sound_ = options.sound;
+  if (sound_) runtime::audio::OpenOutput(true);
 }
 
 Window::~Window() {
   // Give back what the pause took, while there is still a world to give it to.
   if (paused_ && World::Current()) SetActive(true);
+  if (sound_) runtime::audio::CloseOutput();
+  if (mouse_.captured) SDL_SetRelativeMouseMode(SDL_FALSE);
+  if (!mouse_.cursorShown) SDL_ShowCursor(SDL_ENABLE);
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) {
     SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
@@ -183,6 +196,17 @@ void Window::SetActive(bool active) {
     engine::Time::SetTimeScale(savedTimeScale_);
     engine::AudioListener::SetPause(savedAudioPause_);
   }
+}
+
+void Window::SyncMouse() {
+  const MouseMode want = MouseModeFor(engine::Cursor::visible(), engine::Time::timeScale(), active());
+  if (want == mouse_) return;
+  // Relative mode hides the cursor itself; leaving it gives the cursor back where it was.
+  if (want.captured != mouse_.captured && SDL_SetRelativeMouseMode(want.captured ? SDL_TRUE : SDL_FALSE) != 0 &&
+      want.captured)
+    Log::Info(Log::Str("Window: the mouse cannot be captured here (", SDL_GetError(), "); look still follows it"));
+  if (!want.captured) SDL_ShowCursor(want.cursorShown ? SDL_ENABLE : SDL_DISABLE);
+  mouse_ = want;
 }
 
 void Window::SetResolution(int width, int height, bool fullScreen) {
@@ -255,6 +279,9 @@ bool Window::PumpEvents() {
     if (listener_) listener_(e);
   }
   SetActive(active());
+  SyncMouse();
+  // Sources changed in the last frame (volume, pause, stop, place) reach the speakers.
+  if (sound_) runtime::audio::UpdateOutput();
   return open;
 }
 

@@ -20,7 +20,18 @@ struct WindowOptions {
   int height = 720;
   bool fullScreen = false;
   bool hidden = false;  // off-screen tests and benchmarks
+  bool sound = false;   // opens the sound output for as long as the window lives (the game's window)
 };
+
+// What the window does with the mouse, from the game's cursor flag and whether it is playing.
+struct MouseMode {
+  bool cursorShown = true;
+  bool captured = false;  // relative mouse mode: hidden, held in the window, every motion is look
+  bool operator==(const MouseMode&) const = default;
+};
+// Captured while the game hides the cursor and runs (a mission's look); released with the cursor
+// shown when a menu or panel shows the cursor or stops the time, or the window is not in use.
+MouseMode MouseModeFor(bool cursorVisible, float timeScale, bool windowActive);
 
 class Window {
  public:
@@ -39,10 +50,13 @@ class Window {
   bool fullScreen() const { return fullScreen_; }
   // False while the window has no focus or the app is in the background.
   bool active() const { return focused_ && foreground_; }
+  // The mouse as the last PumpEvents left it.
+  MouseMode mouseMode() const { return mouse_; }
 
   // Handles every waiting event; false once the player asked to close the window. Focus and
   // size changes are passed on to the engine (time scale, audio pause, engine::Screen), and
-  // engine::Screen::SetResolution is applied to the window.
+  // engine::Screen::SetResolution is applied to the window. It also brings the sound output up to
+  // date with the last frame, and the mouse cursor and capture with the game (MouseModeFor).
   bool PumpEvents();
   void Swap();
   void SetResolution(int width, int height, bool fullScreen);
@@ -58,6 +72,7 @@ class Window {
  private:
   void SetActive(bool active);
   void SyncScreen();
+  void SyncMouse();
   bool ok_ = false;
   bool es_ = false;
   std::string error_;
@@ -67,6 +82,8 @@ class Window {
   bool fullScreen_ = false;
   bool focused_ = true, foreground_ = true;
   bool paused_ = false;
+  bool sound_ = false;
+  MouseMode mouse_;
   float savedTimeScale_ = 1.f;
   bool savedAudioPause_ = false;
   std::function<void(const SDL_Event&)> listener_;

@@ -246,4 +246,23 @@ TEST_F(Cli, ScreenshotsAreWrittenAsPngFiles) {
   EXPECT_NE(r.out.find("FAIL " + scenario.string() + " step 1: screenshot " + nowhere.string()), std::string::npos) << r.out;
 }
 
+// The window plays sound: it opens the output and names the device, or says it plays silently.
+TEST_F(Cli, TheWindowOpensTheSoundOutputAndNamesIt) {
+  struct Case {
+    const char* driver;
+    const char* line;
+  };
+  const Case cases[] = {{"dummy", "Sound: playing on "}, {"no-such-driver", "Sound: no audio device"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver);
+    const fs::path shot = tmp_ / "sound.png";
+    Result r = Run({"--content", content_, "--scene", "Yard", "--seconds", "0.1", "--screenshot", shot.string()},
+                   {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", c.driver}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const std::string all = r.out + r.err;
+    EXPECT_NE(all.find(c.line), std::string::npos) << all;
+    EXPECT_EQ(all.find("Sound:"), all.rfind("Sound:")) << "one line: " << all;
+  }
+}
+
 }  // namespace

@@ -27,7 +27,7 @@ int Peak(const std::vector<int16_t>& pcm) {
 }
 
 TEST(ProceduralClips, EveryGeneratorMakesItsLengthOfAudibleDeterministicSound) {
-  const char* names[] = {"shot", "click", "beep", "noise", "groan", "door", "music", "footstep-Metal",
+  const char* names[] = {"shot", "click", "beep", "noise", "groan", "door", "music", "ambience", "footstep-Metal",
                          "footstep-Tree", "footstep-Grass", "footstep-Dirt", "footstep-Water"};
   for (const char* name : names) {
     SCOPED_TRACE(name);

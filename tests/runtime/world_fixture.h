@@ -79,7 +79,11 @@ class CodeSource : public runtime::SceneSource {
     return true;
   }
   engine::GameObject* BuildTemplate(const std::string&, runtime::World&) override { return nullptr; }
-  std::shared_ptr<engine::Asset> FindAsset(const std::string&) override { return nullptr; }
+  std::map<std::string, std::shared_ptr<engine::Asset>> assets;  // what LoadAsset finds by name
+  std::shared_ptr<engine::Asset> FindAsset(const std::string& name) override {
+    auto found = assets.find(name);
+    return found == assets.end() ? nullptr : found->second;
+  }
 };
 
 class WorldTest : public ::testing::Test {
