@@ -4,7 +4,6 @@
 #include "engine/platform.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
-#include "engine/time.h"
 
 namespace ads {
 
@@ -158,8 +157,8 @@ void AdNetworkScript::HandleShowResultNamed(std::string result) {
 
 void AdNetworkScript::RewardedVideoSuccess() {
   engine::Settings::SetInt("PlayerWatchedVideo", 1);
-  engine::Time::SetTimeScale(1);
-  if (engine::AudioListener::pause()) engine::AudioListener::SetPause(false);
+  // Time and sound come back with the advert's hold; setting them here would un-pause a game
+  // that the player paused.
   Call(rewardGive_Delegate);
 }
 

@@ -15,6 +15,8 @@ void WatchVideomechanism::Start() {
 }
 
 void WatchVideomechanism::check0() {
+  // A second tap while the video plays would ask for a second one.
+  if (videoOn) return;
   AdNetworkScript* front = AdNetworkScript::instance();
   if (!front) {
     // Without a front no video can play: the player gets the no-video notice.
@@ -31,10 +33,12 @@ void WatchVideomechanism::check0() {
   front->ovrinVideo_FailToLoad_Delegate = [self] {
     if (auto* w = self.get()) w->OvrinVideoFailToLoad();
   };
+  videoOn = true;
   front->ShowOvrinRewaredVideoAD();
 }
 
 void WatchVideomechanism::OvrinVideoFailToLoad() {
+  videoOn = false;
   if (engine::GameObject* notice = noAdAvialbel.get()) {
     notice->SetActive(true);
   } else {
@@ -44,6 +48,7 @@ void WatchVideomechanism::OvrinVideoFailToLoad() {
 }
 
 void WatchVideomechanism::RetryAgainAfterWatchedVideo() {
+  videoOn = false;
   if (frame::UIManager* ui = frame::UIManager::Instance()) {
     ui->StartCoroutine(ui->LoadingScene("GP"));
   } else {
@@ -68,6 +73,7 @@ void WatchVideomechanism::failed() {
 void WatchVideomechanism::Describe(engine::TypeBuilder<WatchVideomechanism>& t) {
   t.Field("noAdAvialbel", &WatchVideomechanism::noAdAvialbel)
       .Field("failedPanel", &WatchVideomechanism::failedPanel)
+      .Property<bool>("videoOn", [](const WatchVideomechanism& w) { return w.videoOn; })
       .Op("check0", &WatchVideomechanism::check0)
       .Op("OvrinVideoFailToLoad", &WatchVideomechanism::OvrinVideoFailToLoad)
       .Op("RetryAgainAfterWatchedVideo", &WatchVideomechanism::RetryAgainAfterWatchedVideo)

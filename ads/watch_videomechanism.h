@@ -20,6 +20,9 @@ class WatchVideomechanism : public engine::Component {
   void RetryAgainAfterWatchedVideo();
   void failed();
 
+  // True from the retry button's press until the video's result arrives.
+  bool videoOn = false;
+
   static void Describe(engine::TypeBuilder<WatchVideomechanism>& t);
 };
 

@@ -1,7 +1,7 @@
 // The two advert services the game shows adverts from. On a phone they are the vendors'
 // libraries; here and in tests they are local services with the same behaviour. While an advert
-// is on screen the game's time scale is 0 and audio is paused; both are put back when it closes,
-// whatever its result.
+// is on screen the game's clock and sound are held (engine/time.h); when it closes, whatever its
+// result, the time scale and sound pause are what the game itself last set.
 #pragma once
 
 #include <functional>

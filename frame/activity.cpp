@@ -1,5 +1,6 @@
 #include "frame/activity.h"
 
+#include <climits>
 #include <variant>
 
 #include "engine/log.h"
@@ -7,6 +8,7 @@
 #include "engine/settings.h"
 #include "frame/game_manager.h"
 #include "frame/managed_init.h"
+#include "frame/mission_progress.h"
 #include "frame/stored_index.h"
 #include "frame/ui_manager.h"
 
@@ -145,8 +147,7 @@ void ActivityManager::NextActivity() {
     engine::Log::Warning(engine::Log::Str("ActivityManager '", name(), "': there are no activities to switch on"));
     return;
   }
-  const int index = ReadStoredIndex("Activity", static_cast<int>(Activity.size()),
-                                    engine::Log::Str("ActivityManager '", name(), "'"));
+  const int index = ReadMission(static_cast<int>(Activity.size()), engine::Log::Str("ActivityManager '", name(), "'"));
   engine::GameObject* chosen = Activity[static_cast<size_t>(index)].get();
   if (!chosen) return;
   chosen->SetActive(true);
@@ -172,9 +173,14 @@ void ActivityManager::CurrentActivityComplete() {
   }
 }
 
-void ActivityManager::NexActivityUnlock() { engine::Settings::SetInt("Activity", engine::Settings::GetInt("Activity") + 1); }
+// One past the last mission means every mission is done (the readers know it); a stored value
+// at the int maximum stays there instead of wrapping.
+void ActivityManager::NexActivityUnlock() {
+  const int current = engine::Settings::GetInt(kMissionKey);
+  StoreMission(current < INT_MAX ? current + 1 : current);
+}
 
-void ActivityManager::NexActivityUnlock(int i) { engine::Settings::SetInt("Activity", i); }
+void ActivityManager::NexActivityUnlock(int i) { StoreMission(i); }
 
 void ActivityManager::watchVideo() {}
 

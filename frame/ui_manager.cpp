@@ -8,8 +8,9 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "frame/game_manager.h"
+#include "frame/activity.h"
 #include "frame/managed_init.h"
-#include "frame/stored_index.h"
+#include "frame/mission_progress.h"
 
 namespace frame {
 
@@ -52,8 +53,7 @@ void UIManager::OnDisable() { RemoveUpdate(); }
 
 void UIManager::Init() {
   gameManager = GameManager::Instance();
-  CurrentLevel = ReadStoredIndex("Activity", static_cast<int>(LevelObjectives.size()),
-                                 engine::Log::Str("UIManager '", name(), "'"));
+  CurrentLevel = ReadMission(static_cast<int>(LevelObjectives.size()), engine::Log::Str("UIManager '", name(), "'"));
   if (engine::Text* label = LevelObjectiveText.get()) {
     const size_t at = static_cast<size_t>(CurrentLevel);
     label->text = at < LevelObjectives.size() ? LevelObjectives[at] : std::string();
@@ -113,7 +113,12 @@ void UIManager::resume() {
 
 void UIManager::Restart() { StartCoroutine(LoadingScene("GP")); }
 
-void UIManager::Next() { StartCoroutine(LoadingScene("GP")); }
+void UIManager::Next() {
+  // After the last mission there is none to play next: the level selection, every level open.
+  const ActivityManager* missions = ActivityManager::Instance();
+  const int count = missions ? static_cast<int>(missions->Activity.size()) : static_cast<int>(LevelObjectives.size());
+  StartCoroutine(LoadingScene(AllMissionsDone(count) ? "LevelSelection" : "GP"));
+}
 
 void UIManager::Home() { StartCoroutine(LoadingScene("MainMenu")); }
 

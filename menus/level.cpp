@@ -5,7 +5,7 @@
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "engine/time.h"
-#include "frame/stored_index.h"
+#include "frame/mission_progress.h"
 #include "menus/scene_loading.h"
 
 namespace menus {
@@ -20,9 +20,9 @@ void level::Unlocker() {
     engine::Log::Warning(engine::Log::Str("level '", name(), "': no Levels to unlock"));
     return;
   }
-  // A stored index past the last level (or negative) is read clamped, with a warning: a value
-  // beyond the list unlocks every level. Nothing here is ever locked again.
-  const int last = frame::ReadStoredIndex("Activity", static_cast<int>(Levels.size()), "level '" + name() + "'");
+  // Up to the furthest mission reached (and the video unlocks), not the one chosen last: a
+  // level replayed never locks what lies beyond it. Nothing here is ever locked again.
+  const int last = frame::LastOpenLevel(static_cast<int>(Levels.size()), "level '" + name() + "'");
   for (int i = 0; i <= last; ++i) {
     engine::GameObject* button = Levels[i].get();
     if (auto* b = button ? button->GetComponent<engine::Button>() : nullptr) {
@@ -56,7 +56,7 @@ void level::Choose(int index) {
   // A second tap while the first choice loads would ask for a second advert and a second load.
   if (IsRunning(loadingRoutine_)) return;
   if (auto* front = ads::AdNetworkScript::instance()) front->ShowInterstitialAdmob();
-  engine::Settings::SetInt("Activity", index);
+  frame::StoreMission(index);
   if (auto* panel = loading.get()) panel->SetActive(true);
   loadingRoutine_ = StartCoroutine("LoadNewScene", LoadBehindProgressBar("GP", 1.f, loading, sliderBar, progress_Text));
 }

@@ -2,12 +2,15 @@
 
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/time.h"
 
 namespace menus {
 
 void LoadScene::Begin() { StartCoroutine("_Start", _Start()); }
 
 engine::Routine LoadScene::_Start() {
+  // The menu is opened over a paused game; the level it loads must not start frozen.
+  engine::Time::SetTimeScale(1.f);
   async = engine::SceneManager::LoadSceneAsync(levelName);
   if (!async) {
     // The scene manager has said why; the line stays where it is.

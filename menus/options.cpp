@@ -1,5 +1,7 @@
 #include "menus/options.h"
 
+#include <cmath>
+
 #include "engine/log.h"
 #include "engine/math.h"
 #include "engine/platform.h"
@@ -16,7 +18,14 @@ std::optional<Resolution> ResolutionFor(float sliderValue) {
 
 void ApplyOptions(std::optional<float> sound, std::optional<float> graph, std::optional<float> resolution) {
   if (sound) engine::AudioListener::SetVolume(*sound);
-  if (graph) engine::QualitySettings::SetQualityLevel(engine::math::RoundHalfEvenToInt(*graph + 1.f));
+  if (graph && !std::isfinite(*graph)) {
+    engine::Log::Warning(engine::Log::Str("Options: stored \"SliderGraph\" is ", *graph, "; quality level unchanged"));
+  } else if (graph) {
+    // Clamped to the levels first: a huge stored value must not reach the integer conversion.
+    const float levels = static_cast<float>(engine::QualitySettings::levelCount());
+    const float slider = engine::math::Clamp(*graph, -1.f, levels - 1.f);
+    engine::QualitySettings::SetQualityLevel(engine::math::RoundHalfEvenToInt(slider + 1.f));
+  }
   const std::optional<Resolution> size = resolution ? ResolutionFor(*resolution) : std::nullopt;
   if (size) engine::Screen::SetResolution(size->width, size->height, true);
   engine::Log::Info(engine::Log::Str("Options applied: volume ", engine::AudioListener::volume(), ", quality level ",

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/math.h"
 #include "engine/scene.h"
+#include "engine/time.h"
 
 namespace menus {
 
@@ -20,6 +21,8 @@ std::string LoadingPercentText(float progress) {
 engine::Routine LoadBehindProgressBar(std::string sceneName, float delaySeconds, engine::Ref<engine::GameObject> loading,
                                       engine::Ref<engine::Slider> bar, engine::Ref<engine::Text> percent) {
   if (auto* panel = loading.get()) panel->SetActive(true);
+  // Every load starts the next scene running, and the wait before it must not stand still.
+  engine::Time::SetTimeScale(1.f);
   co_await engine::Seconds(delaySeconds);
   std::shared_ptr<engine::AsyncOperation> op = engine::SceneManager::LoadSceneAsync(sceneName);
   if (!op) co_return;

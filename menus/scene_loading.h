@@ -17,7 +17,8 @@ float LoadingFraction(float progress);
 // The whole-number part of the fraction in percent followed by "%", no space: "0%", "89%", "100%".
 std::string LoadingPercentText(float progress);
 
-// The level selections' loading routine: shows `loading`, waits `delaySeconds` of scaled time,
+// The level selections' loading routine: shows `loading`, sets the time scale to 1 (a load never
+// starts the next scene frozen), waits `delaySeconds` of scaled time,
 // starts loading `sceneName` and, every frame until the load is done, moves `bar` and writes
 // `percent`. Missing widgets are skipped; an unknown scene ends it (the scene manager logs it).
 engine::Routine LoadBehindProgressBar(std::string sceneName, float delaySeconds, engine::Ref<engine::GameObject> loading,

@@ -10,7 +10,7 @@
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "engine/time.h"
-#include "frame/stored_index.h"
+#include "frame/mission_progress.h"
 #include "menus/menu.h"
 #include "menus/scene_loading.h"
 
@@ -223,7 +223,7 @@ void ScrollSnapRect::Select_Level() {
     return;
   }
   if (auto* front = ads::AdNetworkScript::instance()) front->ShowInterstitialAdmob();
-  engine::Settings::SetInt("Activity", _currentPage);
+  frame::StoreMission(_currentPage);
   PlayMenuSound(*this, Select_Sound);
   StartLoading("GP");
 }
@@ -246,16 +246,10 @@ void ScrollSnapRect::Unlocker() {
     engine::Log::Warning(engine::Log::Str("ScrollSnapRect '", name(), "': no Levels to unlock"));
     return;
   }
+  // The furthest mission reached plus one page per unlock by video ("Unlocked_Activity" = 7
+  // opens them all); replaying a lower page locks nothing again.
   const std::string owner = "ScrollSnapRect '" + name() + "'";
-  // The mission index (read clamped, with a warning when outside the pages) plus one page per
-  // unlock by video; "Unlocked_Activity" = 7 opens them all.
-  const int activity = frame::ReadStoredIndex("Activity", count, owner);
-  int extra = engine::Settings::GetInt("Unlocked_Activity");
-  if (extra < 0) {
-    engine::Log::Warning(engine::Log::Str(owner, ": stored \"Unlocked_Activity\" is ", extra, ", negative; using 0"));
-    extra = 0;
-  }
-  const int last = static_cast<int>(std::min<long long>(count - 1, static_cast<long long>(activity) + extra));
+  const int last = frame::LastOpenLevel(count, owner);
   for (int i = 0; i <= last; ++i) {
     if (engine::Button* button = ButtonOn(Levels[i])) {
       button->interactable = true;
@@ -282,7 +276,7 @@ void ScrollSnapRect::Unlocker_Checker() {
 }
 
 void ScrollSnapRect::UnlockOnWatchVideoAd(int) {
-  engine::Settings::SetInt("Unlocked_Activity", engine::Settings::GetInt("Unlocked_Activity") + 1);
+  frame::AddVideoUnlock(static_cast<int>(Levels.size()));
   if (engine::Component* button = TempAdBtn.get()) engine::Destroy(&button->gameObject());
   Unlocker();
   Unlocker_Checker();

@@ -1,6 +1,7 @@
 #include "menus/splash_manager.h"
 
 #include "engine/scene.h"
+#include "engine/time.h"
 
 namespace menus {
 
@@ -8,6 +9,7 @@ void SplashManager::Start() { StartCoroutine(OpenMainMenuLater()); }
 
 engine::Routine SplashManager::OpenMainMenuLater() {
   co_await engine::Seconds(4.f);
+  engine::Time::SetTimeScale(1.f);
   engine::SceneManager::LoadScene("MainMenu");
 }
 

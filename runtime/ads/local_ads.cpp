@@ -92,21 +92,18 @@ class Services {
 
   bool onScreen() const { return onScreen_; }
 
-  // Puts an advert on the screen: time and audio pause until Close.
+  // Puts an advert on the screen: the clock and the sound are held until Close. The hold sits
+  // beside the game's own time scale and sound pause, so whatever the game sets meanwhile (a
+  // pause panel, a scene load) is what applies once the advert closes.
   void Open() {
     onScreen_ = true;
-    savedTimeScale_ = engine::Time::timeScale();
-    savedPause_ = engine::AudioListener::pause();
-    engine::Time::SetTimeScale(0);
-    engine::AudioListener::SetPause(true);
+    engine::Time::Hold();
   }
 
   void Close() {
     if (!onScreen_) return;
     onScreen_ = false;
-    // Values the game set itself while the advert showed are its own choice and stay.
-    if (engine::Time::timeScale() == 0.f) engine::Time::SetTimeScale(savedTimeScale_);
-    if (engine::AudioListener::pause()) engine::AudioListener::SetPause(savedPause_);
+    engine::Time::Release();
   }
 
  private:
@@ -140,13 +137,9 @@ class Services {
     }
   }
 
-  // A run that ends with an advert on screen: the world it paused is gone; audio is the
-  // process's, so it gets its earlier state back.
-  void DropScreen() {
-    if (!onScreen_) return;
-    onScreen_ = false;
-    if (engine::AudioListener::pause()) engine::AudioListener::SetPause(savedPause_);
-  }
+  // A run that ends with an advert on screen: the world it held is gone, the sound is the
+  // process's and is let go.
+  void DropScreen() { Close(); }
 
   std::deque<Pending> queue_;
   double clock_ = 0;
@@ -154,8 +147,6 @@ class Services {
   std::weak_ptr<int> token_;
   World* world_ = nullptr;
   bool onScreen_ = false;
-  float savedTimeScale_ = 1.f;
-  bool savedPause_ = false;
 };
 
 Services& S() {

@@ -5,8 +5,8 @@
 // Results and notifications are delivered on the main thread at the start of a later frame,
 // never inside the call that asked for them; the services are driven by a frame hook of the
 // world they were first used in (or were started on with Begin). While an advert is on screen
-// the time scale is 0 and audio is paused; when it closes both get their earlier values back,
-// whatever the result, unless the game changed them itself in the meantime.
+// the clock and the sound are held (engine::Time::Hold); when it closes, whatever its result,
+// the time scale and sound pause are the ones the game set last.
 //
 // The configuration is content/ads.json (see content/README.md) and, in scenarios, the "ads"
 // section of the file (tests/scenarios/README.md).
@@ -57,7 +57,7 @@ struct AdCounts {
 };
 
 // Fresh services for a run on `world`: nothing initialised, loading or on screen, counts at 0,
-// this configuration. An advert still on screen from before gives audio its earlier state back.
+// this configuration. An advert still on screen from before lets go of its hold.
 void Begin(World& world, const AdConfig& config);
 // Changes the configuration from now on; what is loading or on screen keeps its course.
 void Configure(const AdConfig& config);

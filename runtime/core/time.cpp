@@ -10,6 +10,7 @@ runtime::TimeState& T() {
   return w ? w->time() : idle;
 }
 int gTargetFrameRate = -1;
+int gSoundHolds = 0;
 }  // namespace
 
 namespace engine::Time {
@@ -20,13 +21,24 @@ float fixedDeltaTime() { return T().fixedDeltaTime; }
 void SetFixedDeltaTime(float seconds) {
   if (seconds > 0.0001f) T().fixedDeltaTime = seconds;
 }
-float timeScale() { return T().timeScale; }
+float timeScale() { return T().holds > 0 ? 0.f : T().timeScale; }
 void SetTimeScale(float scale) { T().timeScale = scale < 0 ? 0.f : scale; }
 float time() { return static_cast<float>(T().inFixedStep ? T().fixedTime : T().time); }
 float unscaledTime() { return static_cast<float>(T().unscaledTime); }
 float fixedTime() { return static_cast<float>(T().fixedTime); }
 long frameCount() { return T().frameCount; }
 bool inFixedTimeStep() { return T().inFixedStep; }
+void Hold() {
+  ++T().holds;
+  ++gSoundHolds;
+}
+// A hold taken in a world that is gone has gone with it; the sound's is released all the same.
+void Release() {
+  if (T().holds > 0) --T().holds;
+  if (gSoundHolds > 0) --gSoundHolds;
+}
+bool held() { return T().holds > 0; }
+bool soundHeld() { return gSoundHolds > 0; }
 }  // namespace engine::Time
 
 namespace engine::Application {

@@ -779,7 +779,7 @@ void World::Step(double unscaledDelta) {
   t.frameCount++;
   if (unscaledDelta < 0) unscaledDelta = 0;
   t.unscaledDeltaTime = static_cast<float>(unscaledDelta);
-  double scaled = std::min<double>(unscaledDelta, t.maximumDeltaTime) * t.timeScale;
+  double scaled = std::min<double>(unscaledDelta, t.maximumDeltaTime) * (t.holds > 0 ? 0.f : t.timeScale);
   t.deltaTime = static_cast<float>(scaled);
   t.smoothDeltaTime = t.frameCount == 1 ? t.deltaTime : t.smoothDeltaTime + 0.2f * (t.deltaTime - t.smoothDeltaTime);
   t.time += scaled;

@@ -36,7 +36,8 @@ struct TimeState {
   double time = 0, unscaledTime = 0, fixedTime = 0;
   float deltaTime = 0, unscaledDeltaTime = 0, smoothDeltaTime = 0;
   float fixedDeltaTime = 0.02f;
-  float timeScale = 1.f;
+  float timeScale = 1.f;  // the game's own; holds > 0 stops the clock beside it
+  int holds = 0;
   float maximumDeltaTime = 1.f / 3.f;
   long frameCount = 0;
   bool inFixedStep = false;

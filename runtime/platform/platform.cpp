@@ -16,6 +16,7 @@
 #include "engine/log.h"
 #include "engine/math.h"
 #include "engine/platform.h"
+#include "engine/time.h"
 #include "runtime/platform/platform_state.h"
 
 extern char** environ;
@@ -254,7 +255,7 @@ void SetVolume(float v) {
   S().volume = clamped;
 }
 
-bool pause() { return S().audioPaused; }
+bool pause() { return S().audioPaused || engine::Time::soundHeld(); }
 void SetPause(bool paused) { S().audioPaused = paused; }
 
 }  // namespace AudioListener

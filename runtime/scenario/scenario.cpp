@@ -651,7 +651,8 @@ void CheckTimeScale(CheckContext& ctx, const json& v, std::vector<Check>& out) {
   Check c;
   c.label = "time_scale";
   c.expected = Show(v);
-  double found = ctx.session.world().time().timeScale;
+  const runtime::TimeState& time = ctx.session.world().time();
+  double found = time.holds > 0 ? 0.0 : time.timeScale;  // what the clock runs at
   c.found = ShowNumber(found);
   c.ok = std::fabs(found - v.get<double>()) <= ctx.tolerance;
   out.push_back(c);

@@ -179,13 +179,11 @@ void Window::SyncScreen() {
 }
 
 void Window::SetActive(bool active) {
-  // Losing focus pauses the game and its sound; coming back restores what was there before.
+  // Losing focus holds the game and its sound; coming back lets go, so a pause or a time scale
+  // the game set meanwhile is what applies then.
   if (!active && !paused_) {
     paused_ = true;
-    savedTimeScale_ = engine::Time::timeScale();
-    savedAudioPause_ = engine::AudioListener::pause();
-    engine::Time::SetTimeScale(0.f);
-    engine::AudioListener::SetPause(true);
+    engine::Time::Hold();
 #ifdef OUTBREAK_WITH_SDL_INPUT
     sdl_input::Release();
 #else
@@ -193,8 +191,7 @@ void Window::SetActive(bool active) {
 #endif
   } else if (active && paused_) {
     paused_ = false;
-    engine::Time::SetTimeScale(savedTimeScale_);
-    engine::AudioListener::SetPause(savedAudioPause_);
+    engine::Time::Release();
   }
 }
 

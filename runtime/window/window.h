@@ -81,11 +81,9 @@ class Window {
   int width_ = 0, height_ = 0;
   bool fullScreen_ = false;
   bool focused_ = true, foreground_ = true;
-  bool paused_ = false;
+  bool paused_ = false;  // holding the clock and the sound
   bool sound_ = false;
   MouseMode mouse_;
-  float savedTimeScale_ = 1.f;
-  bool savedAudioPause_ = false;
   std::function<void(const SDL_Event&)> listener_;
 };
 

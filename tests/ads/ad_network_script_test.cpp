@@ -184,7 +184,7 @@ TEST_F(RewardedVideo, NoVideoReadyFailsAtOnceWithTheCallbackInstalledAtThatMomen
   EXPECT_FALSE(Paused());
 }
 
-TEST_F(RewardedVideo, SkippedCountsAsWatchedAndEveryResultLeavesTimeAndAudioRunningOrAsTheyWere) {
+TEST_F(RewardedVideo, SkippedCountsAsWatchedAndEveryResultLeavesTimeAndAudioAsTheGameSetThem) {
   struct Case {
     ShowResult result;
     bool gamePaused;  // time scale 0 and audio paused before (the pause panel)
@@ -193,9 +193,9 @@ TEST_F(RewardedVideo, SkippedCountsAsWatchedAndEveryResultLeavesTimeAndAudioRunn
     bool audioPausedAfter;
   };
   const Case cases[] = {
-      {ShowResult::Finished, false, true, 1.f, false}, {ShowResult::Skipped, false, true, 1.f, false},
-      {ShowResult::Failed, false, false, 0.5f, false}, {ShowResult::Finished, true, true, 1.f, false},
-      {ShowResult::Skipped, true, true, 1.f, false},   {ShowResult::Failed, true, false, 0.f, true},
+      {ShowResult::Finished, false, true, 0.5f, false}, {ShowResult::Skipped, false, true, 0.5f, false},
+      {ShowResult::Failed, false, false, 0.5f, false},  {ShowResult::Finished, true, true, 0.f, true},
+      {ShowResult::Skipped, true, true, 0.f, true},     {ShowResult::Failed, true, false, 0.f, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "result " << static_cast<int>(c.result) << ", game paused " << c.gamePaused);

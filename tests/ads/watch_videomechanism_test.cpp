@@ -92,6 +92,21 @@ TEST_F(RetryOffer, AVideoThatFailsWhilePlayingEndsTheSameWay) {
   EXPECT_FALSE(Paused());
 }
 
+TEST_F(RetryOffer, ASecondTapWhileTheVideoPlaysIsIgnored) {
+  AdConfig config;
+  config.videoResult = ShowResult::Failed;
+  WatchVideomechanism* offer = StartScene(config);
+  offer->check0();
+  Frames(1);
+  offer->check0();
+  EXPECT_EQ(Counts().videosShown, 1);
+  EXPECT_FALSE(runtime::log::Contains("already on screen"));
+  Seconds(1.05);
+  EXPECT_TRUE(Showing("NoAd"));
+  offer->check0();  // the result has come: the button works again
+  EXPECT_EQ(Counts().videosShown, 2);
+}
+
 TEST_F(RetryOffer, AWatchedOrSkippedVideoReloadsTheGameplaySceneAtTheRetryPosition) {
   for (ShowResult result : {ShowResult::Finished, ShowResult::Skipped}) {
     AdConfig config;

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <climits>
 #include <optional>
 
 #include "engine/settings.h"
@@ -195,7 +196,7 @@ TEST_F(Missions, ScriptedCallsWithAndWithoutTheirArgument) {
     int stored;
     engine::Value arg;
     int result;
-  } unlocks[] = {{3, {}, 4}, {3, 6, 6}, {5, 0, 0}, {2, 1.f, 1}, {-2, {}, -1}};
+  } unlocks[] = {{3, {}, 4}, {3, 6, 6}, {5, 0, 0}, {2, 1.f, 1}, {-2, {}, -1}, {INT_MAX, {}, INT_MAX}};
   for (const Unlock& u : unlocks) {
     engine::Settings::SetInt("Activity", u.stored);
     ASSERT_TRUE(engine::CallOperation(*manager, "NexActivityUnlock", u.arg));

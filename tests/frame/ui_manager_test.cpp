@@ -51,7 +51,7 @@ TEST_F(MissionUi, InitShowsTheObjectiveOfTheStoredMissionAndHidesTheControls) {
   struct Case {
     int stored;
     const char* objective;
-  } cases[] = {{0, "Find the radio"}, {1, ""}, {2, "Hold the bridge"}, {3, "Hold the bridge"}};
+  } cases[] = {{0, "Find the radio"}, {1, ""}, {2, "Hold the bridge"}, {3, "Hold the bridge"}, {4, "Hold the bridge"}};
   for (const Case& c : cases) {
     engine::Settings::SetInt("Activity", c.stored);
     Load();
@@ -60,7 +60,9 @@ TEST_F(MissionUi, InitShowsTheObjectiveOfTheStoredMissionAndHidesTheControls) {
     EXPECT_EQ(ui->gameManager.get(), frame::GameManager::Instance());
     Frames(1);
   }
-  EXPECT_EQ(CountLines("\"Activity\" is 3"), 1);
+  // One past the last mission is every mission done, not a fault; further out is.
+  EXPECT_EQ(CountLines("\"Activity\" is 3"), 0);
+  EXPECT_EQ(CountLines("\"Activity\" is 4"), 1);
 }
 
 TEST_F(MissionUi, ControlsFadeAtOneUnitPerSecondOfGameTimeAndHoldWhileTimeStands) {

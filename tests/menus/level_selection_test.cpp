@@ -134,12 +134,15 @@ TEST_F(LevelSelection, ChoosingALevelStoresItAndLoadsTheGameplaySceneBehindTheBa
   EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "GP");
 }
 
-TEST_F(LevelSelection, ChoosingALowerLevelLowersWhatTheNextVisitUnlocks) {
+TEST_F(LevelSelection, ReplayingALowerLevelLocksNothingAgain) {
+  // A store from before the furthest mark was kept: the mark starts from "Activity".
   engine::Settings::SetInt("Activity", 4);
   Build();
   selection->Select_Level1();
+  EXPECT_EQ(engine::Settings::GetInt("Activity"), 1);
+  EXPECT_EQ(engine::Settings::GetInt("ActivityReached"), 4);
   Build();
-  EXPECT_THAT(Unlocked(), ElementsAre(true, true, false, false, false, false, false));
+  EXPECT_THAT(Unlocked(), ElementsAre(true, true, true, true, true, false, false));
 }
 
 TEST_F(LevelSelection, BackLoadsTheMainMenu) {

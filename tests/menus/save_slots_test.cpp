@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -61,6 +62,22 @@ TEST(Options, ResolutionSliderPicksBySizeTableOnlyOnExactValues) {
   EXPECT_EQ(menus::ResolutionFor(2), (R{1600, 1900}));
   EXPECT_EQ(menus::ResolutionFor(3), (R{1920, 1080}));
   for (float other : {0.5f, 2.0001f, -1.f, 4.f}) EXPECT_EQ(menus::ResolutionFor(other), std::nullopt) << other;
+}
+
+TEST(Options, StoredQualityValuesOfAnySizeGiveALevelInRange) {
+  runtime::World world;
+  world.MakeCurrent();
+  const int top = engine::QualitySettings::levelCount() - 1;
+  struct Case {
+    float stored;
+    int level;
+  } cases[] = {{1.5f, 2}, {3e38f, top}, {-3e38f, 0}, {2e9f, top}};
+  for (const Case& c : cases) {
+    menus::ApplyOptions(std::nullopt, c.stored, std::nullopt);
+    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), c.level) << c.stored;
+  }
+  menus::ApplyOptions(std::nullopt, std::nanf(""), std::nullopt);
+  EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), top) << "a value that is no number changes nothing";
 }
 
 class SaveSlots : public MenusTest {

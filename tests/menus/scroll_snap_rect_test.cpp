@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,24 @@ TEST_F(PagedSelection, UnlocksByTheMissionIndexPlusOnePagePerVideo) {
     EXPECT_TRUE(SelectUsable()) << "page 0 is always open";
   }
   EXPECT_EQ(CountLines("stored \"Activity\" is 99"), 1);
+}
+
+TEST_F(PagedSelection, ReplayingALowerPageKeepsEveryPageOpenAndCountersCannotOverflow) {
+  engine::Settings::SetInt("Activity", 3);
+  Build();
+  snap->UnlockOnWatchVideoAd(0);
+  snap->Select_Level();  // page 0
+  EXPECT_EQ(engine::Settings::GetInt("Activity"), 0);
+  Build();
+  EXPECT_THAT(Unlocked(), ElementsAre(true, true, true, true, true, false, false));
+
+  // Counters at the int maximum neither wrap nor open less.
+  engine::Settings::SetInt("ActivityReached", std::numeric_limits<int>::max());
+  engine::Settings::SetInt("Unlocked_Activity", std::numeric_limits<int>::max());
+  Build();
+  snap->UnlockOnWatchVideoAd(0);
+  EXPECT_EQ(engine::Settings::GetInt("Unlocked_Activity"), 7);
+  EXPECT_THAT(Unlocked(), ElementsAre(true, true, true, true, true, true, true));
 }
 
 TEST_F(PagedSelection, SelectIsUsableOnlyOnUnlockedPages) {
