@@ -17,6 +17,7 @@
 #include "app/frame_view.h"
 #include "app/game_types.h"
 #include "engine/application.h"
+#include "engine/log.h"
 #include "engine/platform.h"
 #include "runtime/content/content_library.h"
 #include "runtime/core/log_buffer.h"
@@ -137,8 +138,9 @@ int PlayInWindow(runtime::Session& session, const PlayArgs& a) {
 }
 
 int Play(const Globals& g, const PlayArgs& a) {
-  if (a.seconds && !(*a.seconds >= 0)) {
-    std::cerr << "outbreak: --seconds takes a number from 0" << std::endl;
+  if (std::string problem = a.seconds ? runtime::Session::DurationProblem(*a.seconds, 1.0 / 60.0) : "";
+      !problem.empty()) {
+    std::cerr << "outbreak: --seconds " << problem << std::endl;
     return kUsage;
   }
   // Screenshots can be drawn off screen too (SDL_VIDEODRIVER=offscreen).
@@ -170,9 +172,26 @@ int Play(const Globals& g, const PlayArgs& a) {
   return kOk;
 }
 
+// Empty when the frame time and the length of the run are within the session's limits.
+std::string RunLengthProblem(const RunArgs& a) {
+  using runtime::Session;
+  if (!(a.frameTime > 0) || a.frameTime > Session::kLongestFrameTime) {
+    return engine::Log::Str("--frame-time takes a number of seconds above 0, up to ", Session::kLongestFrameTime);
+  }
+  if (a.frames && (*a.frames < 0 || *a.frames > Session::kMostFrames)) {
+    return engine::Log::Str("--frames takes a whole number from 0 to ", Session::kMostFrames);
+  }
+  if (a.seconds) {
+    if (std::string problem = Session::DurationProblem(*a.seconds, a.frameTime); !problem.empty()) {
+      return "--seconds " + problem;
+    }
+  }
+  return "";
+}
+
 int Run(const Globals& g, const RunArgs& a) {
-  if ((a.seconds && !(*a.seconds >= 0)) || (a.frames && *a.frames < 0) || !(a.frameTime > 0)) {
-    std::cerr << "outbreak run: --seconds and --frames take a number from 0, --frame-time one above 0" << std::endl;
+  if (std::string problem = RunLengthProblem(a); !problem.empty()) {
+    std::cerr << "outbreak run: " << problem << std::endl;
     return kUsage;
   }
   // Check every --set before anything starts, so that a typo changes nothing.

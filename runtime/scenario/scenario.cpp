@@ -382,6 +382,12 @@ class Runner {
     out_ << "FAIL " << name_ << ": " << message << "\n";
   }
 
+  // Empty when `v` is a number of seconds this run may take; else what it must be.
+  std::string DurationProblem(const json& v) {
+    std::string problem = Session::DurationProblem(v.is_number() ? v.get<double>() : -1, session().frameTime());
+    return problem.empty() ? "" : problem + ", not " + Show(v);
+  }
+
   // Parses the tolerances of a step; false (reported) when they are unreadable.
   bool Tolerances(const json& step, CheckContext& ctx) {
     if (!step.contains("tolerance")) return true;
@@ -485,8 +491,8 @@ Outcome Runner::Run(const std::string& text) {
   }
   if (doc.contains("frame_time")) {
     const json& f = doc["frame_time"];
-    if (!f.is_number() || !(f.get<double>() > 0)) {
-      FileFail("'frame_time' must be a number of seconds above 0");
+    if (!f.is_number() || !(f.get<double>() > 0) || f.get<double>() > Session::kLongestFrameTime) {
+      FileFail(engine::Log::Str("'frame_time' must be a number of seconds above 0, up to ", Session::kLongestFrameTime));
       return outcome_;
     }
     so.frameTime = f.get<double>();
@@ -869,8 +875,8 @@ const std::vector<ExpectKind>& ExpectKinds() {
 // ---------------------------------------------------------------- verbs
 
 bool DoFrames(Runner& r, const json& v, const json&) {
-  if (!v.is_number_integer() || v.get<std::int64_t>() < 0) {
-    r.Fail("'frames' takes a whole number from 0, not " + Show(v));
+  if (!v.is_number_integer() || v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > Session::kMostFrames) {
+    r.Fail(engine::Log::Str("'frames' takes a whole number from 0 to ", Session::kMostFrames, ", not ", Show(v)));
     return false;
   }
   r.session().RunFrames(static_cast<long>(v.get<std::int64_t>()));
@@ -878,8 +884,8 @@ bool DoFrames(Runner& r, const json& v, const json&) {
 }
 
 bool DoWait(Runner& r, const json& v, const json&) {
-  if (!v.is_number() || v.get<double>() < 0) {
-    r.Fail("'wait' takes a number of seconds from 0, not " + Show(v));
+  if (std::string problem = r.DurationProblem(v); !problem.empty()) {
+    r.Fail("'wait' " + problem);
     return false;
   }
   r.session().RunSeconds(v.get<double>());
@@ -899,8 +905,8 @@ bool DoUntil(Runner& r, const json& v, const json& step) {
   double timeout = kDefaultTimeout;
   if (step.contains("timeout")) {
     const json& t = step["timeout"];
-    if (!t.is_number() || t.get<double>() < 0) {
-      r.Fail("'timeout' takes a number of seconds from 0, not " + Show(t));
+    if (std::string problem = r.DurationProblem(t); !problem.empty()) {
+      r.Fail("'timeout' " + problem);
       return false;
     }
     timeout = t.get<double>();
@@ -1148,7 +1154,7 @@ bool DoAxis(Runner& r, const json& v, const json&) {
     if (value.is_null()) {
       input::ClearAxis(name);
     } else if (value.is_number()) {
-      input::SetAxis(name, value.get<float>());
+      input::SetAxis(name, value.get<double>());
     } else {
       r.Fail("axis " + name + ": a value from -1 to 1 (or null to let go), not " + TypeWord(value));
       return false;

@@ -1,5 +1,6 @@
 #include "runtime/scenario/session.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <system_error>
@@ -134,8 +135,15 @@ void Session::RunFrames(long frames) {
 
 long Session::FramesFor(double seconds, double frameTime) {
   if (!(seconds > 0) || !(frameTime > 0)) return 0;
-  // A hair of slack so that 1.5 s at 0.0166667 s per frame is 90 frames, not 91.
-  return static_cast<long>(std::ceil(seconds / frameTime - 1e-4));
+  // A hair of slack so that 1.5 s at 0.0166667 s per frame is 90 frames, not 91. Capped before
+  // the cast: a double beyond the range of long has no defined conversion.
+  return static_cast<long>(std::min(std::ceil(seconds / frameTime - 1e-4), static_cast<double>(kMostFrames)));
+}
+
+std::string Session::DurationProblem(double seconds, double frameTime) {
+  if (seconds >= 0 && seconds <= kMostSeconds && std::ceil(seconds / frameTime - 1e-4) <= kMostFrames) return "";
+  return engine::Log::Str("takes a number of seconds from 0 to ", kMostSeconds, " (and at most ", kMostFrames,
+                          " frames of ", frameTime, " s)");
 }
 
 void Session::RunSeconds(double seconds) { RunFrames(FramesFor(seconds, options_.frameTime)); }

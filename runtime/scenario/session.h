@@ -51,11 +51,20 @@ class Session {
   // exist; a scene with errors fails and leaves the running one in place.
   bool LoadScene(const std::string& name);
 
+  // The longest run a command or a scenario step may ask for: far beyond any soak, yet short of
+  // running for ever or of a count that no longer fits.
+  static constexpr long kMostFrames = 100'000'000;
+  static constexpr long kMostSeconds = 1'000'000;
+  static constexpr double kLongestFrameTime = 1;  // seconds per frame
+
   void Frame();  // one World::Step of frameTime
   void RunFrames(long frames);
-  // As many frames as cover `seconds` of frame time (rounded up).
+  // As many frames as cover `seconds` of frame time (rounded up), at most kMostFrames.
   void RunSeconds(double seconds);
   static long FramesFor(double seconds, double frameTime);
+  // Empty when `seconds` is a run within the limits above at `frameTime`; else what a duration
+  // must be, to follow the option's or key's name in a message.
+  static std::string DurationProblem(double seconds, double frameTime);
 
   const SessionOptions& options() const { return options_; }
   double frameTime() const { return options_.frameTime; }

@@ -103,6 +103,12 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
       {"run", "--frames", "many"},
       {"run", "--frames", "3", "--seconds", "1"},
       {"run", "--frame-time", "0"},
+      // Beyond any sane length: these ran for ever, or with a negative frame count.
+      {"run", "--seconds", "1e300"},
+      {"run", "--frames", "9223372036854775807"},
+      {"run", "--frame-time", "1e-300", "--seconds", "1"},
+      {"run", "--frame-time", "1e300", "--frames", "1"},
+      {"--seconds", "1e300"},
       {"run", "--set", "NoEqualsSign", "--frames", "1"},
       {"scenario"},
       {"settings"},
