@@ -269,8 +269,28 @@ fs::path DataDir(const Globals& g) {
   return g.dataDir.empty() ? runtime::settings::DefaultDataDir() : fs::path(g.dataDir);
 }
 
-int SettingsList(const Globals& g) {
+// The data folder's store for a settings command; null, after one message, when its values cannot
+// be read (or, `forWriting`, not saved). The store's own error line tells of a game carrying on
+// in memory, so it is held back; its warnings (entries it skipped) still show.
+std::unique_ptr<runtime::settings::SettingsStore> OpenStore(const Globals& g, bool forWriting) {
+  runtime::log::SetEcho(false);
+  runtime::log::Clear();
   auto store = runtime::settings::SettingsStore::Open(runtime::settings::SettingsFileIn(DataDir(g)));
+  runtime::log::SetEcho(true);
+  for (const auto& line : runtime::log::Lines()) {
+    if (line.level == runtime::LogLevel::Warning) std::cerr << line.text << "\n";
+  }
+  if (!store->readable() || (forWriting && !store->persistent())) {
+    std::cerr << "outbreak settings: cannot " << (store->readable() ? "write " : "read ") << store->path().string()
+              << ": " << store->problem() << std::endl;
+    return nullptr;
+  }
+  return store;
+}
+
+int SettingsList(const Globals& g) {
+  auto store = OpenStore(g, false);
+  if (!store) return kFailed;
   for (const auto& e : store->List()) {
     std::cout << e.key << " (" << runtime::settings::TypeName(e.type) << ") = " << e.text << "\n";
   }
@@ -279,7 +299,8 @@ int SettingsList(const Globals& g) {
 }
 
 int SettingsGet(const Globals& g, const std::string& key) {
-  auto store = runtime::settings::SettingsStore::Open(runtime::settings::SettingsFileIn(DataDir(g)));
+  auto store = OpenStore(g, false);
+  if (!store) return kFailed;
   auto text = store->Text(key);
   if (!text) {
     std::cerr << "outbreak settings: there is no setting '" << key << "' in " << store->path().string() << std::endl;
@@ -290,11 +311,8 @@ int SettingsGet(const Globals& g, const std::string& key) {
 }
 
 int SettingsSet(const Globals& g, const std::string& key, const std::string& value) {
-  auto store = runtime::settings::SettingsStore::Open(runtime::settings::SettingsFileIn(DataDir(g)));
-  if (!store->persistent()) {
-    std::cerr << "outbreak settings: cannot write " << store->path().string() << std::endl;
-    return kFailed;
-  }
+  auto store = OpenStore(g, true);
+  if (!store) return kFailed;
   return runtime::settings::SetFromText(*store, key, value) ? kOk : kFailed;
 }
 

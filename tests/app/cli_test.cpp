@@ -1,6 +1,8 @@
 // The `outbreak` program as a user meets it: exit statuses and what it prints.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +66,7 @@ class Cli : public ::testing::Test {
       ::dup2(e, 2);
       ::setenv("XDG_DATA_HOME", (tmp_ / "xdg").c_str(), 1);
       for (const auto& [key, value] : env) ::setenv(key.c_str(), value.c_str(), 1);
+      if (!readOnly_.empty() && !MountReadOnly(readOnly_)) ::_exit(kNoReadOnlyMount);
       std::vector<char*> argv;
       std::string bin = OUTBREAK_BIN;
       argv.push_back(bin.data());
@@ -81,8 +84,22 @@ class Cli : public ::testing::Test {
     return r;
   }
 
+  // Status of a child that could not make a read-only medium (no user namespaces here).
+  static constexpr int kNoReadOnlyMount = 125;
+
+  // In the child: `dir` becomes a read-only medium for this process only, through a private
+  // mount namespace (root inside a user namespace of its own, so no privilege is needed).
+  static bool MountReadOnly(const fs::path& dir) {
+    const uid_t uid = ::geteuid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+    return ::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+           ::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+  }
+
   fs::path tmp_;
   std::string content_;
+  fs::path readOnly_;  // made a read-only medium for the runs while set
 };
 
 TEST_F(Cli, VersionAndHelpSucceed) {
@@ -166,6 +183,39 @@ TEST_F(Cli, SettingsRoundTripInADataFolder) {
 
   // Another folder holds nothing of it.
   EXPECT_EQ(Run({"settings", "get", "Level1", "--data-dir", (tmp_ / "other").string()}).status, 1);
+}
+
+TEST_F(Cli, SettingsCommandsFailWhenTheStoreCannotBeRead) {
+  const fs::path data = tmp_ / "corrupt";
+  WriteFile(data / "settings.db", "Level1=3\n");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"settings", "list"}, {"settings", "get", "Level1"}, {"settings", "set", "Level1", "4"}}) {
+    std::vector<std::string> withData = args;
+    withData.insert(withData.end(), {"--data-dir", data.string()});
+    Result r = Run(withData);
+    EXPECT_EQ(r.status, 1) << args[1];
+    EXPECT_EQ(r.out, "") << args[1];
+    EXPECT_EQ(r.err, "outbreak settings: cannot read " + (data / "settings.db").string() + ": file is not a database\n");
+  }
+  EXPECT_EQ(ReadAll(data / "settings.db"), "Level1=3\n") << "the broken file was changed";
+}
+
+TEST_F(Cli, ADataFolderOnAReadOnlyMediumStillReadsItsValues) {
+  const std::string data = (tmp_ / "data").string();
+  ASSERT_EQ(Run({"settings", "set", "Level1", "3", "--data-dir", data}).status, 0);
+  fs::permissions(tmp_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  readOnly_ = data;
+  Result list = Run({"settings", "list", "--data-dir", data});
+  if (list.status == kNoReadOnlyMount) GTEST_SKIP() << "no user namespaces to make a read-only medium with";
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out, "Level1 (int) = 3\n");
+  EXPECT_EQ(Run({"settings", "get", "Level1", "--data-dir", data}).out, "3\n");
+  Result set = Run({"settings", "set", "Level1", "4", "--data-dir", data});
+  EXPECT_EQ(set.status, 1);
+  EXPECT_NE(set.err.find("read-only"), std::string::npos) << set.err;
+  readOnly_.clear();
+  EXPECT_EQ(Run({"settings", "get", "Level1", "--data-dir", data}).out, "3\n");
 }
 
 TEST_F(Cli, CheckPassesOnTheGameContentAndListsProblemsOfBrokenContent) {
