@@ -19,7 +19,12 @@
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/render.h"
+#include "engine/ui.h"
 #include "runtime/content/content_library.h"
+#include "runtime/content/content_path.h"
+#include "runtime/render/textures.h"
+#include "runtime/ui_draw/ui_draw.h"
 #include "runtime/core/log_buffer.h"
 #include "runtime/scenario/scenario.h"
 #include "runtime/scenario/session.h"
@@ -242,6 +247,57 @@ int Scenario(const Globals& g, const std::vector<std::string>& files) {
   return runtime::scenario::RunFiles(paths, options, std::cout);
 }
 
+// Empty when a texture name of content is a texture of ours or an image file in the content
+// folder that loads; else why not.
+std::string PictureProblem(const fs::path& dir, const std::string& name, bool sprite) {
+  if (name.empty() || (sprite ? runtime::ui_draw::IsProceduralSprite(name) : runtime::render::IsProceduralTexture(name))) {
+    return "";
+  }
+  std::string why;
+  const fs::path file = runtime::content::FileInFolder(dir, name, why);
+  if (!file.empty() && !runtime::render::LoadImageFile(file, why).empty()) return "";
+  return "'" + name + "' " + why;
+}
+
+std::string PathIn(const engine::GameObject& o) {
+  std::string path;
+  for (const engine::Transform* t = &o.transform(); t; t = t->parent()) path = "/" + t->gameObject().name() + path;
+  return path;
+}
+
+// Every MeshRenderer.texture of the scenes and templates, and every Sprite.texture of the assets,
+// names a picture that the game can draw; the loading checks cannot see that.
+void CheckPictures(runtime::content::ContentLibrary& library, const fs::path& dir,
+                   std::vector<runtime::content::Problem>& problems) {
+  auto visit = [&](const std::string& file, const engine::GameObject& root) {
+    for (const engine::MeshRenderer* mr : root.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+      if (std::string why = PictureProblem(dir, mr->texture, false); !why.empty()) {
+        problems.push_back({file, 0, PathIn(mr->gameObject()), "MeshRenderer.texture", why});
+      }
+    }
+  };
+  for (const auto& name : library.SceneNames()) {
+    runtime::World scratch;
+    scratch.BeginBuilding();
+    if (library.BuildScene(name, scratch)) {
+      for (const engine::Transform* root : scratch.roots()) visit((dir / "scenes" / (name + ".json")).string(), root->gameObject());
+    }
+    scratch.AbandonBuilding();
+  }
+  for (const auto& name : library.TemplateNames()) {
+    runtime::World scratch;
+    if (const engine::GameObject* root = library.BuildTemplate(name, scratch)) {
+      visit((dir / "templates" / (name + ".json")).string(), *root);
+    }
+  }
+  for (const auto& name : library.AssetNames()) {
+    auto* sprite = dynamic_cast<engine::Sprite*>(library.FindAsset(name).get());
+    if (std::string why = sprite ? PictureProblem(dir, sprite->texture, true) : ""; !why.empty()) {
+      problems.push_back({(dir / "assets" / (name + ".json")).string(), 0, "", "Sprite.texture", why});
+    }
+  }
+}
+
 int Check(const Globals& g, const std::string& dirArg) {
   RegisterGameTypes();
   // The problems are the output; echoing the log would print each one twice.
@@ -252,6 +308,9 @@ int Check(const Globals& g, const std::string& dirArg) {
   if (library.Open(dir, &problems)) {
     auto more = library.CheckAll();
     problems.insert(problems.end(), more.begin(), more.end());
+    auto ads = runtime::scenario::CheckAdsConfig(dir);
+    problems.insert(problems.end(), ads.begin(), ads.end());
+    CheckPictures(library, dir, problems);
   }
   std::set<std::string> seen;
   size_t count = 0;

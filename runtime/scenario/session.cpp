@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <random>
 #include <system_error>
 
 #include "engine/log.h"
 #include "runtime/ads/local_ads.h"
+#include "runtime/content/content_path.h"
 #include "runtime/core/input_state.h"
 #include "runtime/core/random_source.h"
 #include "runtime/platform/platform_state.h"
@@ -94,7 +97,13 @@ Session::Session(SessionOptions options, const std::function<void()>& registerTy
   platform::ResetState();
   platform::LoadGameConfig(contentDir / "game.json");
   // Fresh advert services for this run, behaving as the content's ads.json says.
-  ads::Begin(*world_, ads::LoadConfigFile(contentDir / "ads.json"));
+  std::string why;
+  if (content::StaysInFolder(contentDir, contentDir / "ads.json", why)) {
+    ads::Begin(*world_, ads::LoadConfigFile(contentDir / "ads.json"));
+  } else {
+    engine::Log::Error(engine::Log::Str((contentDir / "ads.json").string(), ": ", why, "; not read"));
+    ads::Begin(*world_, ads::AdConfig{});
+  }
   ok_ = true;
 }
 
@@ -125,6 +134,24 @@ bool Session::LoadScene(const std::string& name) {
   }
   engine::Log::Info(engine::Log::Str("Scene '", name, "' loaded (", world_->objectCount(), " objects)"));
   return true;
+}
+
+std::vector<content::Problem> CheckAdsConfig(const fs::path& contentDir) {
+  const fs::path file = contentDir / "ads.json";
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return {};
+  std::string why;
+  if (!content::StaysInFolder(contentDir, file, why)) return {{file.string(), 0, "", "", why + "; not read"}};
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) return {{file.string(), 0, "", "", "cannot read the file"}};
+  ads::AdConfig config;
+  std::vector<std::string> problems;
+  ads::ReadConfig(text.str(), config, problems);
+  std::vector<content::Problem> out;
+  for (auto& p : problems) out.push_back({file.string(), 0, "", "", std::move(p)});
+  return out;
 }
 
 void Session::Frame() { world_->Step(options_.frameTime); }

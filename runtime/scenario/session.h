@@ -81,6 +81,10 @@ class Session {
   std::unique_ptr<World> world_;
 };
 
+// Problems of the content's ads.json (read by the advert services, not the content library), as
+// `outbreak check` lists them; none when there is no such file.
+std::vector<content::Problem> CheckAdsConfig(const std::filesystem::path& contentDir);
+
 // The running program's own file (from /proc/self/exe); empty when it cannot be told.
 std::filesystem::path ExecutablePath();
 

@@ -235,6 +235,36 @@ TEST_F(Cli, CheckPassesOnTheGameContentAndListsProblemsOfBrokenContent) {
   EXPECT_NE(bad.out.find("1 problem"), std::string::npos) << bad.out;
 }
 
+// What the loading checks cannot see: the advert configuration, the pictures that content names
+// and content files that lead out of the folder.
+TEST_F(Cli, CheckListsAdvertsPicturesAndLinksOutOfTheFolder) {
+  fs::path dir = tmp_ / "pictures";
+  WriteFile(dir / "game.json", R"({"first_scene": "Yard"})");
+  WriteFile(dir / "ads.json", R"({"video_ready": "yes", "shows": 1})");
+  WriteFile(dir / "scenes" / "Yard.json", R"({"objects": [
+  {"name": "Wall", "components": [{"type": "MeshRenderer", "fields": {"texture": "bricks"}}]},
+  {"name": "Sign", "components": [{"type": "MeshRenderer", "fields": {"texture": "signs/missing.png"}}]}
+]})");
+  WriteFile(dir / "assets" / "Badge.json", R"({"type": "Sprite", "fields": {"texture": "../badge.png"}})");
+  WriteFile(dir / "assets" / "Dot.json", R"({"type": "Sprite", "fields": {"texture": "circle"}})");
+  WriteFile(tmp_ / "elsewhere" / "Secret.json", R"({"objects": []})");
+  fs::create_symlink(tmp_ / "elsewhere" / "Secret.json", dir / "scenes" / "Secret.json");
+  Result r = Run({"check", dir.string()});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  const std::string d = dir.string();
+  for (const std::string& line : {
+           d + "/ads.json: unknown key 'shows'",
+           d + "/ads.json: 'video_ready'",
+           d + "/scenes/Yard.json: /Sign: MeshRenderer.texture: 'signs/missing.png' cannot be read",
+           d + "/assets/Badge.json: Sprite.texture: '../badge.png' '..' leaves the content folder",
+           d + "/scenes/Secret.json: a symbolic link to " + (tmp_ / "elsewhere" / "Secret.json").string() +
+               ", outside the content folder; not read",
+       }) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  }
+  EXPECT_NE(r.out.find("5 problems"), std::string::npos) << r.out;
+}
+
 // Scenarios that must fail, each with a clear line and no crash.
 TEST_F(Cli, BrokenScenariosFailWithAClearMessage) {
   struct Case {
