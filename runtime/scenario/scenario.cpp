@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -737,6 +738,31 @@ void CheckText(CheckContext& ctx, const json& v, std::vector<Check>& out) {
   });
 }
 
+// The standard library compiles and matches regular expressions by recursion, so a pattern
+// nested deep enough (or long enough) overflows the stack. Empty when `pattern` is within bounds.
+std::string PatternProblem(const std::string& pattern) {
+  constexpr size_t kLongest = 1000;
+  constexpr int kDeepest = 32;
+  if (pattern.size() > kLongest) return "a regular expression longer than " + std::to_string(kLongest) + " characters";
+  int depth = 0;
+  bool inClass = false;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const char ch = pattern[i];
+    if (ch == '\\') {
+      ++i;  // the escaped character means itself
+    } else if (inClass) {
+      inClass = ch != ']';
+    } else if (ch == '[') {
+      inClass = true;
+    } else if (ch == '(' && ++depth > kDeepest) {
+      return "a regular expression nested deeper than " + std::to_string(kDeepest) + " groups";
+    } else if (ch == ')') {
+      depth = std::max(0, depth - 1);
+    }
+  }
+  return "";
+}
+
 void CheckMatch(CheckContext& ctx, const json& v, std::vector<Check>& out) {
   PerSelector("match", v, out, [&](const std::string& selector, const json& expected, Check& c) {
     if (!expected.is_string()) {
@@ -744,6 +770,10 @@ void CheckMatch(CheckContext& ctx, const json& v, std::vector<Check>& out) {
       return;
     }
     c.expected = "text matching " + c.expected;
+    if (std::string problem = PatternProblem(expected.get<std::string>()); !problem.empty()) {
+      c = Broken(c.label, c.expected, problem);
+      return;
+    }
     std::regex re;
     try {
       re = std::regex(expected.get<std::string>(), std::regex::ECMAScript);

@@ -211,6 +211,20 @@ TEST_F(Runner, FailuresSayWhatWasExpectedAndWhatWasFound) {
   }
 }
 
+// These overflowed the stack of the regular-expression engine.
+TEST_F(Runner, TooDeepOrTooLongPatternsAreRefused) {
+  const std::string deep = std::string(30000, '(') + "a" + std::string(30000, ')');
+  const std::string nested = std::string(400, '(') + "a" + std::string(400, ')');
+  auto match = [](const std::string& pattern) { return R"({"expect": {"match": {"Probe.label": ")" + pattern + "\"}}}"; };
+  // The third, within both limits, still runs: a bracket in a class opens no group.
+  Outcome o = Run(R"({"scene": "Lab", "steps": [)" + match(deep) + ", " + match(nested) + ", " +
+                  match("[(]{0}((((x|.))))") + "]}");
+  EXPECT_EQ(o.failed, 2) << output_;
+  EXPECT_EQ(o.passed, 1) << output_;
+  EXPECT_NE(output_.find("found a regular expression longer than 1000 characters"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("found a regular expression nested deeper than 32 groups"), std::string::npos) << output_;
+}
+
 TEST_F(Runner, TolerancesAreTheDefaultsOrTheStepsOwn) {
   Outcome o = Run(R"({"scene": "Lab", "steps": [
     {"expect": {"field": {"Probe.speed": 1.50005, "Probe.offset": [1.0005, 2, 3]}}},
