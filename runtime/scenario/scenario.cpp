@@ -8,10 +8,12 @@
 // adding one is adding an entry.
 #include "runtime/scenario/scenario.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
+#include <csignal>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -558,6 +560,10 @@ Outcome Runner::Run(const std::string& text) {
       } catch (...) {
         Fail("the step stopped on an unknown exception");
       }
+      if (goOn && Session::stopRequested()) {
+        FileFail("interrupted");
+        goOn = false;
+      }
       if (!goOn) {
         if (i + 1 < steps.size()) {
           out_ << "     " << name_ << ": the remaining " << steps.size() - i - 1 << " steps were not run\n";
@@ -949,7 +955,7 @@ bool DoUntil(Runner& r, const json& v, const json& step) {
       all = all && c.ok;
       broken = broken || c.broken;
     }
-    if (all || broken || frames >= limit) {
+    if (all || broken || frames >= limit || Session::stopRequested()) {
       std::string note = all      ? " (after " + std::to_string(frames) + " frames)"
                          : broken ? ""
                                   : " (gave up after " + ShowNumber(timeout) + " s)";
@@ -1288,15 +1294,37 @@ Outcome RunFile(const fs::path& file, const RunOptions& options, std::ostream& o
   return RunText(text.str(), file.string(), options, out);
 }
 
+namespace {
+volatile std::sig_atomic_t gSignal = 0;
+void OnStopSignal(int signal) {
+  gSignal = signal;
+  Session::RequestStop();
+}
+}  // namespace
+
 int RunFiles(const std::vector<fs::path>& files, const RunOptions& options, std::ostream& out) {
+  // Interrupted, the running file stops at its next frame, so that its temporary data folder is
+  // removed; then the signal ends the program as it would have.
+  struct sigaction stop {}, oldInt {}, oldTerm {};
+  stop.sa_handler = OnStopSignal;
+  sigemptyset(&stop.sa_mask);
+  ::sigaction(SIGINT, &stop, &oldInt);
+  ::sigaction(SIGTERM, &stop, &oldTerm);
   Outcome total;
   for (const auto& f : files) {
+    if (Session::stopRequested()) break;
     Outcome o = RunFile(f, options, out);
     total.passed += o.passed;
     total.failed += o.failed;
   }
   out << total.passed << " passed, " << total.failed << " failed\n";
   out.flush();
+  ::sigaction(SIGINT, &oldInt, nullptr);
+  ::sigaction(SIGTERM, &oldTerm, nullptr);
+  if (gSignal != 0) {
+    std::signal(gSignal, SIG_DFL);
+    std::raise(gSignal);
+  }
   return total.failed == 0 ? 0 : 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <random>
@@ -156,8 +157,15 @@ std::vector<content::Problem> CheckAdsConfig(const fs::path& contentDir) {
 
 void Session::Frame() { world_->Step(options_.frameTime); }
 
+namespace {
+volatile std::sig_atomic_t gStopRequested = 0;
+}  // namespace
+
+void Session::RequestStop() { gStopRequested = 1; }
+bool Session::stopRequested() { return gStopRequested != 0; }
+
 void Session::RunFrames(long frames) {
-  for (long i = 0; i < frames; ++i) Frame();
+  for (long i = 0; i < frames && !stopRequested(); ++i) Frame();
 }
 
 long Session::FramesFor(double seconds, double frameTime) {

@@ -57,6 +57,11 @@ class Session {
   static constexpr long kMostSeconds = 1'000'000;
   static constexpr double kLongestFrameTime = 1;  // seconds per frame
 
+  // Safe to call from a signal handler (it only sets a flag): runs in progress end at the next
+  // frame, so that whoever holds resources (a scenario's temporary folder) can let them go.
+  static void RequestStop();
+  static bool stopRequested();
+
   void Frame();  // one World::Step of frameTime
   void RunFrames(long frames);
   // As many frames as cover `seconds` of frame time (rounded up), at most kMostFrames.

@@ -1,5 +1,6 @@
 // The `outbreak` program as a user meets it: exit statuses and what it prints.
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -57,6 +58,11 @@ class Cli : public ::testing::Test {
 
   // Runs the program; the user's own data folder is never touched.
   Result Run(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {}) {
+    return Finish(Start(std::move(args), std::move(env)));
+  }
+
+  // The program started and not waited for; Finish waits for it.
+  pid_t Start(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {}) {
     fs::path out = tmp_ / "stdout", err = tmp_ / "stderr";
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -75,6 +81,11 @@ class Cli : public ::testing::Test {
       ::execv(bin.c_str(), argv.data());
       ::_exit(127);
     }
+    return pid;
+  }
+
+  Result Finish(pid_t pid) {
+    fs::path out = tmp_ / "stdout", err = tmp_ / "stderr";
     int status = 0;
     ::waitpid(pid, &status, 0);
     Result r;
@@ -263,6 +274,24 @@ TEST_F(Cli, CheckListsAdvertsPicturesAndLinksOutOfTheFolder) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   }
   EXPECT_NE(r.out.find("5 problems"), std::string::npos) << r.out;
+}
+
+TEST_F(Cli, AnInterruptedScenarioRemovesItsDataFolder) {
+  const fs::path temp = tmp_ / "temp";
+  fs::create_directories(temp);
+  WriteFile(tmp_ / "long.json", R"({"scene": "Yard", "steps": [{"frames": 100000000}]})");
+  for (int signal : {SIGINT, SIGTERM}) {
+    pid_t pid = Start({"scenario", (tmp_ / "long.json").string(), "--content", content_}, {{"TMPDIR", temp.string()}});
+    // Wait until the run has made its data folder (and so is playing frames).
+    for (int i = 0; i < 1000 && fs::is_empty(temp); ++i) ::usleep(10000);
+    ASSERT_FALSE(fs::is_empty(temp)) << "the scenario never started";
+    ::usleep(50000);
+    ::kill(pid, signal);
+    Result r = Finish(pid);
+    EXPECT_EQ(r.status, 128 + signal) << r.out << r.err;
+    EXPECT_NE(r.out.find("interrupted"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_empty(temp)) << "the data folder was left behind after signal " << signal;
+  }
 }
 
 // Scenarios that must fail, each with a clear line and no crash.
