@@ -18,8 +18,14 @@
 #include "app/frame_view.h"
 #include "app/game_types.h"
 #include "engine/application.h"
+#include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/render.h"
+#include "engine/ui.h"
 #include "runtime/content/content_library.h"
+#include "runtime/content/content_path.h"
+#include "runtime/render/textures.h"
+#include "runtime/ui_draw/ui_draw.h"
 #include "runtime/core/log_buffer.h"
 #include "runtime/scenario/scenario.h"
 #include "runtime/scenario/session.h"
@@ -151,8 +157,9 @@ int PlayInWindow(runtime::Session& session, const PlayArgs& a) {
 }
 
 int Play(const Globals& g, const PlayArgs& a) {
-  if (a.seconds && !(*a.seconds >= 0)) {
-    std::cerr << "outbreak: --seconds takes a number from 0" << std::endl;
+  if (std::string problem = a.seconds ? runtime::Session::DurationProblem(*a.seconds, 1.0 / 60.0) : "";
+      !problem.empty()) {
+    std::cerr << "outbreak: --seconds " << problem << std::endl;
     return kUsage;
   }
   std::optional<std::pair<int, int>> size;
@@ -192,9 +199,26 @@ int Play(const Globals& g, const PlayArgs& a) {
   return kOk;
 }
 
+// Empty when the frame time and the length of the run are within the session's limits.
+std::string RunLengthProblem(const RunArgs& a) {
+  using runtime::Session;
+  if (!(a.frameTime > 0) || a.frameTime > Session::kLongestFrameTime) {
+    return engine::Log::Str("--frame-time takes a number of seconds above 0, up to ", Session::kLongestFrameTime);
+  }
+  if (a.frames && (*a.frames < 0 || *a.frames > Session::kMostFrames)) {
+    return engine::Log::Str("--frames takes a whole number from 0 to ", Session::kMostFrames);
+  }
+  if (a.seconds) {
+    if (std::string problem = Session::DurationProblem(*a.seconds, a.frameTime); !problem.empty()) {
+      return "--seconds " + problem;
+    }
+  }
+  return "";
+}
+
 int Run(const Globals& g, const RunArgs& a) {
-  if ((a.seconds && !(*a.seconds >= 0)) || (a.frames && *a.frames < 0) || !(a.frameTime > 0)) {
-    std::cerr << "outbreak run: --seconds and --frames take a number from 0, --frame-time one above 0" << std::endl;
+  if (std::string problem = RunLengthProblem(a); !problem.empty()) {
+    std::cerr << "outbreak run: " << problem << std::endl;
     return kUsage;
   }
   // Check every --set before anything starts, so that a typo changes nothing.
@@ -245,6 +269,57 @@ int Scenario(const Globals& g, const std::vector<std::string>& files) {
   return runtime::scenario::RunFiles(paths, options, std::cout);
 }
 
+// Empty when a texture name of content is a texture of ours or an image file in the content
+// folder that loads; else why not.
+std::string PictureProblem(const fs::path& dir, const std::string& name, bool sprite) {
+  if (name.empty() || (sprite ? runtime::ui_draw::IsProceduralSprite(name) : runtime::render::IsProceduralTexture(name))) {
+    return "";
+  }
+  std::string why;
+  const fs::path file = runtime::content::FileInFolder(dir, name, why);
+  if (!file.empty() && !runtime::render::LoadImageFile(file, why).empty()) return "";
+  return "'" + name + "' " + why;
+}
+
+std::string PathIn(const engine::GameObject& o) {
+  std::string path;
+  for (const engine::Transform* t = &o.transform(); t; t = t->parent()) path = "/" + t->gameObject().name() + path;
+  return path;
+}
+
+// Every MeshRenderer.texture of the scenes and templates, and every Sprite.texture of the assets,
+// names a picture that the game can draw; the loading checks cannot see that.
+void CheckPictures(runtime::content::ContentLibrary& library, const fs::path& dir,
+                   std::vector<runtime::content::Problem>& problems) {
+  auto visit = [&](const std::string& file, const engine::GameObject& root) {
+    for (const engine::MeshRenderer* mr : root.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+      if (std::string why = PictureProblem(dir, mr->texture, false); !why.empty()) {
+        problems.push_back({file, 0, PathIn(mr->gameObject()), "MeshRenderer.texture", why});
+      }
+    }
+  };
+  for (const auto& name : library.SceneNames()) {
+    runtime::World scratch;
+    scratch.BeginBuilding();
+    if (library.BuildScene(name, scratch)) {
+      for (const engine::Transform* root : scratch.roots()) visit((dir / "scenes" / (name + ".json")).string(), root->gameObject());
+    }
+    scratch.AbandonBuilding();
+  }
+  for (const auto& name : library.TemplateNames()) {
+    runtime::World scratch;
+    if (const engine::GameObject* root = library.BuildTemplate(name, scratch)) {
+      visit((dir / "templates" / (name + ".json")).string(), *root);
+    }
+  }
+  for (const auto& name : library.AssetNames()) {
+    auto* sprite = dynamic_cast<engine::Sprite*>(library.FindAsset(name).get());
+    if (std::string why = sprite ? PictureProblem(dir, sprite->texture, true) : ""; !why.empty()) {
+      problems.push_back({(dir / "assets" / (name + ".json")).string(), 0, "", "Sprite.texture", why});
+    }
+  }
+}
+
 int Check(const Globals& g, const std::string& dirArg) {
   RegisterGameTypes();
   // The problems are the output; echoing the log would print each one twice.
@@ -255,6 +330,9 @@ int Check(const Globals& g, const std::string& dirArg) {
   if (library.Open(dir, &problems)) {
     auto more = library.CheckAll();
     problems.insert(problems.end(), more.begin(), more.end());
+    auto ads = runtime::scenario::CheckAdsConfig(dir);
+    problems.insert(problems.end(), ads.begin(), ads.end());
+    CheckPictures(library, dir, problems);
   }
   std::set<std::string> seen;
   size_t count = 0;
@@ -272,8 +350,28 @@ fs::path DataDir(const Globals& g) {
   return g.dataDir.empty() ? runtime::settings::DefaultDataDir() : fs::path(g.dataDir);
 }
 
-int SettingsList(const Globals& g) {
+// The data folder's store for a settings command; null, after one message, when its values cannot
+// be read (or, `forWriting`, not saved). The store's own error line tells of a game carrying on
+// in memory, so it is held back; its warnings (entries it skipped) still show.
+std::unique_ptr<runtime::settings::SettingsStore> OpenStore(const Globals& g, bool forWriting) {
+  runtime::log::SetEcho(false);
+  runtime::log::Clear();
   auto store = runtime::settings::SettingsStore::Open(runtime::settings::SettingsFileIn(DataDir(g)));
+  runtime::log::SetEcho(true);
+  for (const auto& line : runtime::log::Lines()) {
+    if (line.level == runtime::LogLevel::Warning) std::cerr << line.text << "\n";
+  }
+  if (!store->readable() || (forWriting && !store->persistent())) {
+    std::cerr << "outbreak settings: cannot " << (store->readable() ? "write " : "read ") << store->path().string()
+              << ": " << store->problem() << std::endl;
+    return nullptr;
+  }
+  return store;
+}
+
+int SettingsList(const Globals& g) {
+  auto store = OpenStore(g, false);
+  if (!store) return kFailed;
   for (const auto& e : store->List()) {
     std::cout << e.key << " (" << runtime::settings::TypeName(e.type) << ") = " << e.text << "\n";
   }
@@ -282,7 +380,8 @@ int SettingsList(const Globals& g) {
 }
 
 int SettingsGet(const Globals& g, const std::string& key) {
-  auto store = runtime::settings::SettingsStore::Open(runtime::settings::SettingsFileIn(DataDir(g)));
+  auto store = OpenStore(g, false);
+  if (!store) return kFailed;
   auto text = store->Text(key);
   if (!text) {
     std::cerr << "outbreak settings: there is no setting '" << key << "' in " << store->path().string() << std::endl;
@@ -293,11 +392,8 @@ int SettingsGet(const Globals& g, const std::string& key) {
 }
 
 int SettingsSet(const Globals& g, const std::string& key, const std::string& value) {
-  auto store = runtime::settings::SettingsStore::Open(runtime::settings::SettingsFileIn(DataDir(g)));
-  if (!store->persistent()) {
-    std::cerr << "outbreak settings: cannot write " << store->path().string() << std::endl;
-    return kFailed;
-  }
+  auto store = OpenStore(g, true);
+  if (!store) return kFailed;
   return runtime::settings::SetFromText(*store, key, value) ? kOk : kFailed;
 }
 

@@ -1,16 +1,16 @@
 // Feeds arbitrary bytes to the content loader: as a scene, as a template placed by a scene and
-// as an asset. Whatever the bytes, the loader reports problems; it never crashes or leaks.
+// as an asset, with every component type of the game registered. Whatever the bytes, the loader reports problems; it never crashes or leaks.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/game_types.h"
 #include "engine/event_list.h"
 #include "engine/registry.h"
 #include "engine/scene.h"
 #include "runtime/content/content_library.h"
-#include "runtime/core/builtin_types.h"
 #include "runtime/core/log_buffer.h"
 #include "runtime/core/world.h"
 
@@ -121,7 +121,9 @@ class Gadget : public Widget {
 };
 
 bool Setup() {
-  runtime::RegisterBuiltinTypes();
+  // Every type the game registers (the runtime's built-in ones with them), so that content may
+  // use any of the game's components, and a few of our own with every kind of field.
+  app::RegisterGameTypes();
   auto& r = engine::TypeRegistry::Get();
   r.RegisterEnum<Kind>("Kind", {{"Walker", Kind::Walker}, {"Runner", Kind::Runner}, {"Crawler", Kind::Crawler}});
   r.RegisterStruct<Part>("Part");

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/log.h"
+#include "runtime/content/content_path.h"
 #include "runtime/content/library.h"
 
 namespace runtime::content {
@@ -38,6 +39,10 @@ bool Library::Read(const Source& source, std::string& text) {
   if (source.fromText) {
     text = source.text;
     return true;
+  }
+  if (std::string why; !StaysInFolder(dir, source.path, why)) {
+    Report({source.fileName, 0, "", "", why + "; not read"});
+    return false;
   }
   std::ifstream in(source.path, std::ios::binary);
   if (!in) {

@@ -211,6 +211,12 @@ class DomBuilder {
 
 std::unique_ptr<Document> Parse(const std::string& text) {
   auto doc = std::make_unique<Document>();
+  // The JSON reader takes a NUL byte for the end of the text and would ignore what follows it.
+  if (size_t nul = text.find('\0'); nul != std::string::npos) {
+    doc->error = "a NUL byte (character 0): content files are text";
+    doc->errorLine = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(nul), '\n'));
+    return doc;
+  }
   doc->lines.reserve(text.size() / 16);
   LineCounter counter;
   DomBuilder builder(*doc, counter, text);

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -37,6 +39,7 @@ namespace {
 
 using engine::KeyCode;
 constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
+constexpr double kMostAxisDelta = 1000;  // a 10,000-pixel mouse move in one frame
 
 struct AxisKeys {
   std::vector<KeyCode> negative, positive;
@@ -92,7 +95,13 @@ void SetKey(KeyCode key, bool held) {
   if (i < kKeys) S().held[i] = held;
 }
 void SetButton(const std::string& name, bool held) { S().buttonsHeld[name] = held; }
-void SetAxis(const std::string& name, float value) { S().axisOverride[name] = value; }
+void SetAxis(const std::string& name, double value) {
+  State& s = S();
+  // Key axes (the keys, the stick) lie in [-1, 1]; the others (mouse, wheel) are deltas, bounded
+  // so that no input carries a view or a position to infinity. Not a number reads as rest.
+  const double bound = s.axes.count(name) ? 1.0 : kMostAxisDelta;
+  s.axisOverride[name] = std::isnan(value) ? 0.f : static_cast<float>(std::clamp(value, -bound, bound));
+}
 void ClearAxis(const std::string& name) { S().axisOverride.erase(name); }
 void SetMousePosition(engine::Vec2 position) { S().mouse = position; }
 

@@ -11,8 +11,9 @@ namespace runtime::input {
 void SetKey(engine::KeyCode key, bool held);
 // A virtual button or input action held by name ("Jump", "Fire").
 void SetButton(const std::string& name, bool held);
-// Overrides a virtual axis until ClearAxis (the touch stick, a scenario).
-void SetAxis(const std::string& name, float value);
+// Overrides a virtual axis until ClearAxis (the touch stick, a scenario). The value is clamped
+// to the axis's range; a double, so that a scenario's 1e300 arrives intact to be clamped.
+void SetAxis(const std::string& name, double value);
 void ClearAxis(const std::string& name);
 void SetMousePosition(engine::Vec2 position);
 // Releases everything.

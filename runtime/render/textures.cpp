@@ -1,6 +1,8 @@
 // Procedural textures from seamless value noise, and image files through stb_image.
 #include "runtime/render/textures.h"
 
+#include "runtime/content/content_path.h"
+
 #include <stb_image.h>
 
 #include <algorithm>
@@ -174,17 +176,7 @@ Image ProceduralTexture(const std::string& name) {
 }
 
 std::filesystem::path FileInFolder(const std::filesystem::path& folder, const std::string& name, std::string& why) {
-  std::filesystem::path relative(name);
-  if (name.empty() || relative.is_absolute() || relative.has_root_name() || relative.has_root_directory()) {
-    why = "an absolute path; give one inside the content folder";
-    return {};
-  }
-  for (const auto& part : relative)
-    if (part == "..") {
-      why = "'..' leaves the content folder";
-      return {};
-    }
-  return folder / relative;
+  return content::FileInFolder(folder, name, why);
 }
 
 Image LoadImageFile(const std::filesystem::path& file, std::string& why) {

@@ -21,7 +21,7 @@ Image ProceduralTexture(const std::string& name);
 bool IsProceduralTexture(const std::string& name);
 
 // The file `name` stands for inside `folder`, or empty with `why` set when the name is absolute
-// or climbs out of the folder.
+// or leads out of the folder ("..", a symbolic link).
 std::filesystem::path FileInFolder(const std::filesystem::path& folder, const std::string& name, std::string& why);
 
 // A PNG or JPG as RGBA; empty with `why` set when it cannot be read.

@@ -8,9 +8,12 @@
 // adding one is adding an entry.
 #include "runtime/scenario/scenario.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <csignal>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -384,6 +387,12 @@ class Runner {
     out_ << "FAIL " << name_ << ": " << message << "\n";
   }
 
+  // Empty when `v` is a number of seconds this run may take; else what it must be.
+  std::string DurationProblem(const json& v) {
+    std::string problem = Session::DurationProblem(v.is_number() ? v.get<double>() : -1, session().frameTime());
+    return problem.empty() ? "" : problem + ", not " + Show(v);
+  }
+
   // Parses the tolerances of a step; false (reported) when they are unreadable.
   bool Tolerances(const json& step, CheckContext& ctx) {
     if (!step.contains("tolerance")) return true;
@@ -487,8 +496,8 @@ Outcome Runner::Run(const std::string& text) {
   }
   if (doc.contains("frame_time")) {
     const json& f = doc["frame_time"];
-    if (!f.is_number() || !(f.get<double>() > 0)) {
-      FileFail("'frame_time' must be a number of seconds above 0");
+    if (!f.is_number() || !(f.get<double>() > 0) || f.get<double>() > Session::kLongestFrameTime) {
+      FileFail(engine::Log::Str("'frame_time' must be a number of seconds above 0, up to ", Session::kLongestFrameTime));
       return outcome_;
     }
     so.frameTime = f.get<double>();
@@ -552,6 +561,10 @@ Outcome Runner::Run(const std::string& text) {
         Fail(std::string("the step stopped on an exception: ") + e.what());
       } catch (...) {
         Fail("the step stopped on an unknown exception");
+      }
+      if (goOn && Session::stopRequested()) {
+        FileFail("interrupted");
+        goOn = false;
       }
       if (!goOn) {
         if (i + 1 < steps.size()) {
@@ -734,6 +747,31 @@ void CheckText(CheckContext& ctx, const json& v, std::vector<Check>& out) {
   });
 }
 
+// The standard library compiles and matches regular expressions by recursion, so a pattern
+// nested deep enough (or long enough) overflows the stack. Empty when `pattern` is within bounds.
+std::string PatternProblem(const std::string& pattern) {
+  constexpr size_t kLongest = 1000;
+  constexpr int kDeepest = 32;
+  if (pattern.size() > kLongest) return "a regular expression longer than " + std::to_string(kLongest) + " characters";
+  int depth = 0;
+  bool inClass = false;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const char ch = pattern[i];
+    if (ch == '\\') {
+      ++i;  // the escaped character means itself
+    } else if (inClass) {
+      inClass = ch != ']';
+    } else if (ch == '[') {
+      inClass = true;
+    } else if (ch == '(' && ++depth > kDeepest) {
+      return "a regular expression nested deeper than " + std::to_string(kDeepest) + " groups";
+    } else if (ch == ')') {
+      depth = std::max(0, depth - 1);
+    }
+  }
+  return "";
+}
+
 void CheckMatch(CheckContext& ctx, const json& v, std::vector<Check>& out) {
   PerSelector("match", v, out, [&](const std::string& selector, const json& expected, Check& c) {
     if (!expected.is_string()) {
@@ -741,6 +779,10 @@ void CheckMatch(CheckContext& ctx, const json& v, std::vector<Check>& out) {
       return;
     }
     c.expected = "text matching " + c.expected;
+    if (std::string problem = PatternProblem(expected.get<std::string>()); !problem.empty()) {
+      c = Broken(c.label, c.expected, problem);
+      return;
+    }
     std::regex re;
     try {
       re = std::regex(expected.get<std::string>(), std::regex::ECMAScript);
@@ -872,8 +914,8 @@ const std::vector<ExpectKind>& ExpectKinds() {
 // ---------------------------------------------------------------- verbs
 
 bool DoFrames(Runner& r, const json& v, const json&) {
-  if (!v.is_number_integer() || v.get<std::int64_t>() < 0) {
-    r.Fail("'frames' takes a whole number from 0, not " + Show(v));
+  if (!v.is_number_integer() || v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > Session::kMostFrames) {
+    r.Fail(engine::Log::Str("'frames' takes a whole number from 0 to ", Session::kMostFrames, ", not ", Show(v)));
     return false;
   }
   r.session().RunFrames(static_cast<long>(v.get<std::int64_t>()));
@@ -881,8 +923,8 @@ bool DoFrames(Runner& r, const json& v, const json&) {
 }
 
 bool DoWait(Runner& r, const json& v, const json&) {
-  if (!v.is_number() || v.get<double>() < 0) {
-    r.Fail("'wait' takes a number of seconds from 0, not " + Show(v));
+  if (std::string problem = r.DurationProblem(v); !problem.empty()) {
+    r.Fail("'wait' " + problem);
     return false;
   }
   r.session().RunSeconds(v.get<double>());
@@ -902,8 +944,8 @@ bool DoUntil(Runner& r, const json& v, const json& step) {
   double timeout = kDefaultTimeout;
   if (step.contains("timeout")) {
     const json& t = step["timeout"];
-    if (!t.is_number() || t.get<double>() < 0) {
-      r.Fail("'timeout' takes a number of seconds from 0, not " + Show(t));
+    if (std::string problem = r.DurationProblem(t); !problem.empty()) {
+      r.Fail("'timeout' " + problem);
       return false;
     }
     timeout = t.get<double>();
@@ -916,7 +958,7 @@ bool DoUntil(Runner& r, const json& v, const json& step) {
       all = all && c.ok;
       broken = broken || c.broken;
     }
-    if (all || broken || frames >= limit) {
+    if (all || broken || frames >= limit || Session::stopRequested()) {
       std::string note = all      ? " (after " + std::to_string(frames) + " frames)"
                          : broken ? ""
                                   : " (gave up after " + ShowNumber(timeout) + " s)";
@@ -1151,7 +1193,7 @@ bool DoAxis(Runner& r, const json& v, const json&) {
     if (value.is_null()) {
       input::ClearAxis(name);
     } else if (value.is_number()) {
-      input::SetAxis(name, value.get<float>());
+      input::SetAxis(name, value.get<double>());
     } else {
       r.Fail("axis " + name + ": a value from -1 to 1 (or null to let go), not " + TypeWord(value));
       return false;
@@ -1275,15 +1317,37 @@ Outcome RunFile(const fs::path& file, const RunOptions& options, std::ostream& o
   return RunText(text.str(), file.string(), options, out);
 }
 
+namespace {
+volatile std::sig_atomic_t gSignal = 0;
+void OnStopSignal(int signal) {
+  gSignal = signal;
+  Session::RequestStop();
+}
+}  // namespace
+
 int RunFiles(const std::vector<fs::path>& files, const RunOptions& options, std::ostream& out) {
+  // Interrupted, the running file stops at its next frame, so that its temporary data folder is
+  // removed; then the signal ends the program as it would have.
+  struct sigaction stop {}, oldInt {}, oldTerm {};
+  stop.sa_handler = OnStopSignal;
+  sigemptyset(&stop.sa_mask);
+  ::sigaction(SIGINT, &stop, &oldInt);
+  ::sigaction(SIGTERM, &stop, &oldTerm);
   Outcome total;
   for (const auto& f : files) {
+    if (Session::stopRequested()) break;
     Outcome o = RunFile(f, options, out);
     total.passed += o.passed;
     total.failed += o.failed;
   }
   out << total.passed << " passed, " << total.failed << " failed\n";
   out.flush();
+  ::sigaction(SIGINT, &oldInt, nullptr);
+  ::sigaction(SIGTERM, &oldTerm, nullptr);
+  if (gSignal != 0) {
+    std::signal(gSignal, SIG_DFL);
+    std::raise(gSignal);
+  }
   return total.failed == 0 ? 0 : 1;
 }
 

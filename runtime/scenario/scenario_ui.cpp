@@ -21,8 +21,10 @@ std::string RunDrag(Session& session, const json& value, const json& step) {
   }
   double seconds = 0;
   if (step.contains("seconds")) {
-    if (!step["seconds"].is_number() || step["seconds"].get<double>() < 0) {
-      return what + ": 'seconds' takes a number of seconds from 0";
+    const json& s = step["seconds"];
+    if (std::string problem = Session::DurationProblem(s.is_number() ? s.get<double>() : -1, session.frameTime());
+        !problem.empty()) {
+      return what + ": 'seconds' " + problem;
     }
     seconds = step["seconds"].get<double>();
   }

@@ -1,11 +1,16 @@
 #include "runtime/scenario/session.h"
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <fstream>
+#include <sstream>
 #include <random>
 #include <system_error>
 
 #include "engine/log.h"
 #include "runtime/ads/local_ads.h"
+#include "runtime/content/content_path.h"
 #include "runtime/core/input_state.h"
 #include "runtime/core/random_source.h"
 #include "runtime/platform/platform_state.h"
@@ -93,7 +98,13 @@ Session::Session(SessionOptions options, const std::function<void()>& registerTy
   platform::ResetState();
   platform::LoadGameConfig(contentDir / "game.json");
   // Fresh advert services for this run, behaving as the content's ads.json says.
-  ads::Begin(*world_, ads::LoadConfigFile(contentDir / "ads.json"));
+  std::string why;
+  if (content::StaysInFolder(contentDir, contentDir / "ads.json", why)) {
+    ads::Begin(*world_, ads::LoadConfigFile(contentDir / "ads.json"));
+  } else {
+    engine::Log::Error(engine::Log::Str((contentDir / "ads.json").string(), ": ", why, "; not read"));
+    ads::Begin(*world_, ads::AdConfig{});
+  }
   ok_ = true;
 }
 
@@ -126,16 +137,48 @@ bool Session::LoadScene(const std::string& name) {
   return true;
 }
 
+std::vector<content::Problem> CheckAdsConfig(const fs::path& contentDir) {
+  const fs::path file = contentDir / "ads.json";
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return {};
+  std::string why;
+  if (!content::StaysInFolder(contentDir, file, why)) return {{file.string(), 0, "", "", why + "; not read"}};
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) return {{file.string(), 0, "", "", "cannot read the file"}};
+  ads::AdConfig config;
+  std::vector<std::string> problems;
+  ads::ReadConfig(text.str(), config, problems);
+  std::vector<content::Problem> out;
+  for (auto& p : problems) out.push_back({file.string(), 0, "", "", std::move(p)});
+  return out;
+}
+
 void Session::Frame() { world_->Step(options_.frameTime); }
 
+namespace {
+volatile std::sig_atomic_t gStopRequested = 0;
+}  // namespace
+
+void Session::RequestStop() { gStopRequested = 1; }
+bool Session::stopRequested() { return gStopRequested != 0; }
+
 void Session::RunFrames(long frames) {
-  for (long i = 0; i < frames; ++i) Frame();
+  for (long i = 0; i < frames && !stopRequested(); ++i) Frame();
 }
 
 long Session::FramesFor(double seconds, double frameTime) {
   if (!(seconds > 0) || !(frameTime > 0)) return 0;
-  // A hair of slack so that 1.5 s at 0.0166667 s per frame is 90 frames, not 91.
-  return static_cast<long>(std::ceil(seconds / frameTime - 1e-4));
+  // A hair of slack so that 1.5 s at 0.0166667 s per frame is 90 frames, not 91. Capped before
+  // the cast: a double beyond the range of long has no defined conversion.
+  return static_cast<long>(std::min(std::ceil(seconds / frameTime - 1e-4), static_cast<double>(kMostFrames)));
+}
+
+std::string Session::DurationProblem(double seconds, double frameTime) {
+  if (seconds >= 0 && seconds <= kMostSeconds && std::ceil(seconds / frameTime - 1e-4) <= kMostFrames) return "";
+  return engine::Log::Str("takes a number of seconds from 0 to ", kMostSeconds, " (and at most ", kMostFrames,
+                          " frames of ", frameTime, " s)");
 }
 
 void Session::RunSeconds(double seconds) { RunFrames(FramesFor(seconds, options_.frameTime)); }

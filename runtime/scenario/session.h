@@ -51,11 +51,25 @@ class Session {
   // exist; a scene with errors fails and leaves the running one in place.
   bool LoadScene(const std::string& name);
 
+  // The longest run a command or a scenario step may ask for: far beyond any soak, yet short of
+  // running for ever or of a count that no longer fits.
+  static constexpr long kMostFrames = 100'000'000;
+  static constexpr long kMostSeconds = 1'000'000;
+  static constexpr double kLongestFrameTime = 1;  // seconds per frame
+
+  // Safe to call from a signal handler (it only sets a flag): runs in progress end at the next
+  // frame, so that whoever holds resources (a scenario's temporary folder) can let them go.
+  static void RequestStop();
+  static bool stopRequested();
+
   void Frame();  // one World::Step of frameTime
   void RunFrames(long frames);
-  // As many frames as cover `seconds` of frame time (rounded up).
+  // As many frames as cover `seconds` of frame time (rounded up), at most kMostFrames.
   void RunSeconds(double seconds);
   static long FramesFor(double seconds, double frameTime);
+  // Empty when `seconds` is a run within the limits above at `frameTime`; else what a duration
+  // must be, to follow the option's or key's name in a message.
+  static std::string DurationProblem(double seconds, double frameTime);
 
   const SessionOptions& options() const { return options_; }
   double frameTime() const { return options_.frameTime; }
@@ -71,6 +85,10 @@ class Session {
   std::unique_ptr<content::ContentLibrary> content_;
   std::unique_ptr<World> world_;
 };
+
+// Problems of the content's ads.json (read by the advert services, not the content library), as
+// `outbreak check` lists them; none when there is no such file.
+std::vector<content::Problem> CheckAdsConfig(const std::filesystem::path& contentDir);
 
 // The running program's own file (from /proc/self/exe); empty when it cannot be told.
 std::filesystem::path ExecutablePath();

@@ -92,6 +92,7 @@ struct SettingsStore::Impl {
   sqlite3_stmt* upsert = nullptr;  // null when values are kept in memory only
   bool readOnly = false;
   bool loaded = false;
+  std::string problem;  // why the file cannot be read or written; empty when it can
   std::unordered_map<std::string, Value> cache;
 
   ~Impl() { Close(); }
@@ -174,6 +175,52 @@ struct SettingsStore::Impl {
 
   // Returns a problem, or "" when the file is ready for writing.
   std::string Init() {
+    std::string problem = InitReadWrite();
+    const int code = db != nullptr ? sqlite3_errcode(db) & 0xff : SQLITE_OK;
+    if (problem.empty() || loaded || (code != SQLITE_CANTOPEN && code != SQLITE_READONLY) ||
+        !std::filesystem::is_regular_file(file)) {
+      return problem;
+    }
+    // A file in write-ahead mode on a read-only medium cannot be opened the usual way (its
+    // shared-memory file cannot be made there); read it as a file that cannot change instead, so
+    // that its values still count.
+    Close();
+    cache.clear();
+    if (sqlite3_open_v2(ImmutableUri(file).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+        SQLITE_OK) {
+      return problem;
+    }
+    std::string kind;
+    if (!ReadKind(&kind).empty() || kind.empty() || !Load().empty()) return problem;
+    readOnly = loaded = true;
+    return "it is on a read-only medium";
+  }
+
+  // "file:" URI of `path` that opens it read-only without locks or journal files.
+  static std::string ImmutableUri(const std::filesystem::path& path) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path.string()) {
+      if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+        uri += static_cast<char>(c);
+      } else {
+        uri += {'%', kHex[c >> 4], kHex[c & 15]};
+      }
+    }
+    return uri + "?immutable=1";
+  }
+
+  // The first read of the file: a file that is not a database fails here, before any write.
+  // `kind` is left empty when the file has no settings table yet.
+  std::string ReadKind(std::string* kind) {
+    if (QueryText(db, "SELECT type FROM sqlite_master WHERE name = 'settings'", kind) != SQLITE_OK) {
+      return Message();
+    }
+    if (!kind->empty() && *kind != "table") return "its 'settings' entry is a " + *kind + ", not a table";
+    return kind->empty() ? "" : CheckLayout();
+  }
+
+  std::string InitReadWrite() {
     std::error_code ec;
     if (file.has_parent_path()) {
       std::filesystem::create_directories(file.parent_path(), ec);
@@ -183,16 +230,8 @@ struct SettingsStore::Impl {
     if (rc != SQLITE_OK) return db != nullptr ? Message() : sqlite3_errstr(rc);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
-    // The first read of the file: a file that is not a database fails here, before any write.
     std::string kind;
-    if (QueryText(db, "SELECT type FROM sqlite_master WHERE name = 'settings'", &kind) != SQLITE_OK) {
-      return Message();
-    }
-    if (!kind.empty() && kind != "table") return "its 'settings' entry is a " + kind + ", not a table";
-    if (!kind.empty()) {
-      std::string problem = CheckLayout();
-      if (!problem.empty()) return problem;
-    }
+    if (std::string problem = ReadKind(&kind); !problem.empty()) return problem;
 
     readOnly = sqlite3_db_readonly(db, "main") == 1;
     if (!readOnly) {
@@ -273,6 +312,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
   auto impl = std::make_unique<Impl>();
   impl->file = file;
   std::string problem = impl->Init();
+  impl->problem = problem;
   if (!problem.empty()) {
     impl->Close();
     if (impl->readOnly && impl->loaded) {
@@ -280,6 +320,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
                           "; its values are used but changes are kept in memory only"));
     } else {
       impl->cache.clear();
+      impl->loaded = false;
       Log::Error(Log::Str("Settings: cannot use ", file.string(), ": ", problem,
                           "; settings are kept in memory only"));
     }
@@ -292,6 +333,8 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
 }
 
 bool SettingsStore::persistent() const { return impl_->upsert != nullptr; }
+bool SettingsStore::readable() const { return impl_->file.empty() || impl_->loaded; }
+const std::string& SettingsStore::problem() const { return impl_->problem; }
 const std::filesystem::path& SettingsStore::path() const { return impl_->file; }
 
 int SettingsStore::GetInt(const std::string& key, int defaultValue) const {

@@ -37,6 +37,11 @@ class SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   bool persistent() const;
+  // False when the file's values could not be read at all (a corrupt file, a locked database):
+  // the store then starts empty. A read-only file, or one on a read-only medium, is read.
+  bool readable() const;
+  // Why the file cannot be read or written, as logged at open; empty when it can.
+  const std::string& problem() const;
   const std::filesystem::path& path() const;
 
   // An absent key reads as the default. A key stored with another type also reads as the default

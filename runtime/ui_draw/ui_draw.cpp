@@ -530,4 +530,6 @@ void UiDrawer::Draw(World& world, int width, int height) {
   glDisable(GL_BLEND);
 }
 
+bool IsProceduralSprite(const std::string& name) { return !ProceduralTexels(name).empty(); }
+
 }  // namespace runtime::ui_draw

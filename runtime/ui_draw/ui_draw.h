@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "runtime/core/world.h"
 #include "runtime/ui/layout.h"
@@ -22,6 +23,9 @@ inline constexpr float kReferenceHeight = ui::kReferenceHeight;
 inline constexpr float kDisabledShade = 0.55f;
 inline constexpr float kHoverShade = 0.9f;
 inline constexpr float kPressedShade = 0.7f;
+
+// True when `name` is one of the procedural sprites above (not an image file).
+bool IsProceduralSprite(const std::string& name);
 
 class UiDrawer {
  public:

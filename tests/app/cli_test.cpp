@@ -1,6 +1,9 @@
 // The `outbreak` program as a user meets it: exit statuses and what it prints.
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +58,11 @@ class Cli : public ::testing::Test {
 
   // Runs the program; the user's own data folder is never touched.
   Result Run(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {}) {
+    return Finish(Start(std::move(args), std::move(env)));
+  }
+
+  // The program started and not waited for; Finish waits for it.
+  pid_t Start(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {}) {
     fs::path out = tmp_ / "stdout", err = tmp_ / "stderr";
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -64,6 +72,7 @@ class Cli : public ::testing::Test {
       ::dup2(e, 2);
       ::setenv("XDG_DATA_HOME", (tmp_ / "xdg").c_str(), 1);
       for (const auto& [key, value] : env) ::setenv(key.c_str(), value.c_str(), 1);
+      if (!readOnly_.empty() && !MountReadOnly(readOnly_)) ::_exit(kNoReadOnlyMount);
       std::vector<char*> argv;
       std::string bin = OUTBREAK_BIN;
       argv.push_back(bin.data());
@@ -72,6 +81,11 @@ class Cli : public ::testing::Test {
       ::execv(bin.c_str(), argv.data());
       ::_exit(127);
     }
+    return pid;
+  }
+
+  Result Finish(pid_t pid) {
+    fs::path out = tmp_ / "stdout", err = tmp_ / "stderr";
     int status = 0;
     ::waitpid(pid, &status, 0);
     Result r;
@@ -81,8 +95,22 @@ class Cli : public ::testing::Test {
     return r;
   }
 
+  // Status of a child that could not make a read-only medium (no user namespaces here).
+  static constexpr int kNoReadOnlyMount = 125;
+
+  // In the child: `dir` becomes a read-only medium for this process only, through a private
+  // mount namespace (root inside a user namespace of its own, so no privilege is needed).
+  static bool MountReadOnly(const fs::path& dir) {
+    const uid_t uid = ::geteuid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+    return ::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+           ::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+  }
+
   fs::path tmp_;
   std::string content_;
+  fs::path readOnly_;  // made a read-only medium for the runs while set
 };
 
 TEST_F(Cli, VersionAndHelpSucceed) {
@@ -103,6 +131,12 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
       {"run", "--frames", "many"},
       {"run", "--frames", "3", "--seconds", "1"},
       {"run", "--frame-time", "0"},
+      // Beyond any sane length: these ran for ever, or with a negative frame count.
+      {"run", "--seconds", "1e300"},
+      {"run", "--frames", "9223372036854775807"},
+      {"run", "--frame-time", "1e-300", "--seconds", "1"},
+      {"run", "--frame-time", "1e300", "--frames", "1"},
+      {"--seconds", "1e300"},
       {"run", "--set", "NoEqualsSign", "--frames", "1"},
       {"scenario"},
       {"settings"},
@@ -166,6 +200,39 @@ TEST_F(Cli, SettingsRoundTripInADataFolder) {
   EXPECT_EQ(Run({"settings", "get", "Level1", "--data-dir", (tmp_ / "other").string()}).status, 1);
 }
 
+TEST_F(Cli, SettingsCommandsFailWhenTheStoreCannotBeRead) {
+  const fs::path data = tmp_ / "corrupt";
+  WriteFile(data / "settings.db", "Level1=3\n");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"settings", "list"}, {"settings", "get", "Level1"}, {"settings", "set", "Level1", "4"}}) {
+    std::vector<std::string> withData = args;
+    withData.insert(withData.end(), {"--data-dir", data.string()});
+    Result r = Run(withData);
+    EXPECT_EQ(r.status, 1) << args[1];
+    EXPECT_EQ(r.out, "") << args[1];
+    EXPECT_EQ(r.err, "outbreak settings: cannot read " + (data / "settings.db").string() + ": file is not a database\n");
+  }
+  EXPECT_EQ(ReadAll(data / "settings.db"), "Level1=3\n") << "the broken file was changed";
+}
+
+TEST_F(Cli, ADataFolderOnAReadOnlyMediumStillReadsItsValues) {
+  const std::string data = (tmp_ / "data").string();
+  ASSERT_EQ(Run({"settings", "set", "Level1", "3", "--data-dir", data}).status, 0);
+  fs::permissions(tmp_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  readOnly_ = data;
+  Result list = Run({"settings", "list", "--data-dir", data});
+  if (list.status == kNoReadOnlyMount) GTEST_SKIP() << "no user namespaces to make a read-only medium with";
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out, "Level1 (int) = 3\n");
+  EXPECT_EQ(Run({"settings", "get", "Level1", "--data-dir", data}).out, "3\n");
+  Result set = Run({"settings", "set", "Level1", "4", "--data-dir", data});
+  EXPECT_EQ(set.status, 1);
+  EXPECT_NE(set.err.find("read-only"), std::string::npos) << set.err;
+  readOnly_.clear();
+  EXPECT_EQ(Run({"settings", "get", "Level1", "--data-dir", data}).out, "3\n");
+}
+
 TEST_F(Cli, CheckPassesOnTheGameContentAndListsProblemsOfBrokenContent) {
   Result good = Run({"check", "--content", OUTBREAK_CONTENT_DIR});
   EXPECT_EQ(good.status, 0) << good.out << good.err;
@@ -181,6 +248,54 @@ TEST_F(Cli, CheckPassesOnTheGameContentAndListsProblemsOfBrokenContent) {
   EXPECT_NE(bad.out.find("Bad.json"), std::string::npos) << bad.out;
   EXPECT_NE(bad.out.find("noSuchField"), std::string::npos) << bad.out;
   EXPECT_NE(bad.out.find("1 problem"), std::string::npos) << bad.out;
+}
+
+// What the loading checks cannot see: the advert configuration, the pictures that content names
+// and content files that lead out of the folder.
+TEST_F(Cli, CheckListsAdvertsPicturesAndLinksOutOfTheFolder) {
+  fs::path dir = tmp_ / "pictures";
+  WriteFile(dir / "game.json", R"({"first_scene": "Yard"})");
+  WriteFile(dir / "ads.json", R"({"video_ready": "yes", "shows": 1})");
+  WriteFile(dir / "scenes" / "Yard.json", R"({"objects": [
+  {"name": "Wall", "components": [{"type": "MeshRenderer", "fields": {"texture": "bricks"}}]},
+  {"name": "Sign", "components": [{"type": "MeshRenderer", "fields": {"texture": "signs/missing.png"}}]}
+]})");
+  WriteFile(dir / "assets" / "Badge.json", R"({"type": "Sprite", "fields": {"texture": "../badge.png"}})");
+  WriteFile(dir / "assets" / "Dot.json", R"({"type": "Sprite", "fields": {"texture": "circle"}})");
+  WriteFile(tmp_ / "elsewhere" / "Secret.json", R"({"objects": []})");
+  fs::create_symlink(tmp_ / "elsewhere" / "Secret.json", dir / "scenes" / "Secret.json");
+  Result r = Run({"check", dir.string()});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  const std::string d = dir.string();
+  for (const std::string& line : {
+           d + "/ads.json: unknown key 'shows'",
+           d + "/ads.json: 'video_ready'",
+           d + "/scenes/Yard.json: /Sign: MeshRenderer.texture: 'signs/missing.png' cannot be read",
+           d + "/assets/Badge.json: Sprite.texture: '../badge.png' '..' leaves the content folder",
+           d + "/scenes/Secret.json: a symbolic link to " + (tmp_ / "elsewhere" / "Secret.json").string() +
+               ", outside the content folder; not read",
+       }) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  }
+  EXPECT_NE(r.out.find("5 problems"), std::string::npos) << r.out;
+}
+
+TEST_F(Cli, AnInterruptedScenarioRemovesItsDataFolder) {
+  const fs::path temp = tmp_ / "temp";
+  fs::create_directories(temp);
+  WriteFile(tmp_ / "long.json", R"({"scene": "Yard", "steps": [{"frames": 100000000}]})");
+  for (int signal : {SIGINT, SIGTERM}) {
+    pid_t pid = Start({"scenario", (tmp_ / "long.json").string(), "--content", content_}, {{"TMPDIR", temp.string()}});
+    // Wait until the run has made its data folder (and so is playing frames).
+    for (int i = 0; i < 1000 && fs::is_empty(temp); ++i) ::usleep(10000);
+    ASSERT_FALSE(fs::is_empty(temp)) << "the scenario never started";
+    ::usleep(50000);
+    ::kill(pid, signal);
+    Result r = Finish(pid);
+    EXPECT_EQ(r.status, 128 + signal) << r.out << r.err;
+    EXPECT_NE(r.out.find("interrupted"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_empty(temp)) << "the data folder was left behind after signal " << signal;
+  }
 }
 
 // Scenarios that must fail, each with a clear line and no crash.

@@ -269,6 +269,7 @@ struct BrokenCase {
 const std::vector<BrokenCase> kBroken = {
     {"broken JSON", "{\"objects\": [\n  {\"name\": \"A\",}\n]}", "broken JSON: parse error", 2, "", ""},
     {"empty file", "", "broken JSON", 1, "", ""},
+    {"NUL byte", std::string("{\"objects\": [{\"name\": \"A\"}]}\n\n") + '\0' + "{\"junk\"", "a NUL byte", 3, "", ""},
     {"not a scene", "[1, 2]", "expected a scene", 1, "", ""},
     {"unknown type", "{\"objects\": [\n {\"name\": \"A\", \"components\": [\n  {\"type\": \"Dor\"}]}]}",
      "unknown type 'Dor' (did you mean 'Door'?)", 3, "/A", ""},

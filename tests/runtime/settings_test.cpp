@@ -415,6 +415,24 @@ TEST_F(SettingsTest, DefaultDataDirFollowsXdgThenHome) {
   EXPECT_EQ(SettingsFileIn("/data/outbreak"), fs::path("/data/outbreak/settings.db"));
 }
 
+TEST_F(SettingsTest, ReadableTellsAStoreThatReadItsFileFromOneThatStartedEmpty) {
+  ASSERT_TRUE(SettingsStore::Open(File())->SetInt("Level1", 3));
+  EXPECT_TRUE(SettingsStore::Open(File())->readable());
+  EXPECT_TRUE(SettingsStore::OpenInMemory()->readable());
+  {
+    // Another program holds the file locked for writing: its values cannot be read.
+    RawDb other(File());
+    other.Exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE");
+    auto store = SettingsStore::Open(File());
+    EXPECT_FALSE(store->readable());
+    EXPECT_FALSE(store->persistent());
+    EXPECT_NE(store->problem().find("locked"), std::string::npos) << store->problem();
+  }
+  auto again = SettingsStore::Open(File());
+  EXPECT_TRUE(again->readable());
+  EXPECT_EQ(again->GetInt("Level1"), 3) << "the locked file was changed";
+}
+
 TEST_F(SettingsTest, EngineSettingsUseTheCurrentStoreElseMemory) {
   ASSERT_EQ(Current(), nullptr);
   engine::Settings::SetInt("engine.memory", 3);

@@ -211,6 +211,20 @@ TEST_F(Runner, FailuresSayWhatWasExpectedAndWhatWasFound) {
   }
 }
 
+// These overflowed the stack of the regular-expression engine.
+TEST_F(Runner, TooDeepOrTooLongPatternsAreRefused) {
+  const std::string deep = std::string(30000, '(') + "a" + std::string(30000, ')');
+  const std::string nested = std::string(400, '(') + "a" + std::string(400, ')');
+  auto match = [](const std::string& pattern) { return R"({"expect": {"match": {"Probe.label": ")" + pattern + "\"}}}"; };
+  // The third, within both limits, still runs: a bracket in a class opens no group.
+  Outcome o = Run(R"({"scene": "Lab", "steps": [)" + match(deep) + ", " + match(nested) + ", " +
+                  match("[(]{0}((((x|.))))") + "]}");
+  EXPECT_EQ(o.failed, 2) << output_;
+  EXPECT_EQ(o.passed, 1) << output_;
+  EXPECT_NE(output_.find("found a regular expression longer than 1000 characters"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("found a regular expression nested deeper than 32 groups"), std::string::npos) << output_;
+}
+
 TEST_F(Runner, TolerancesAreTheDefaultsOrTheStepsOwn) {
   Outcome o = Run(R"({"scene": "Lab", "steps": [
     {"expect": {"field": {"Probe.speed": 1.50005, "Probe.offset": [1.0005, 2, 3]}}},
@@ -278,6 +292,10 @@ TEST_F(Runner, AStepThatCannotRunEndsTheFile) {
       {R"({"call": "/Nowhere:Probe.Add"})", "the scene has no root named 'Nowhere'"},
       {R"({"call": "Probe.Add", "arg": {"n": 1}})", "an argument is a bool, a number, a string or [x, y, z]"},
       {R"({"frames": -1})", "'frames' takes a whole number from 0"},
+      // Lengths that would run for ever, or overflow a frame count, are refused before they start.
+      {R"({"frames": 9223372036854775807})", "'frames' takes a whole number from 0 to 100000000"},
+      {R"({"wait": 1e300})", "'wait' takes a number of seconds from 0 to 1000000"},
+      {R"({"until": {"scene": "Elsewhere"}, "timeout": 1e300})", "'timeout' takes a number of seconds from 0"},
       {R"({"frames": 1, "wait": 1})", "one verb per step; this one has 'frames' and 'wait'"},
       {R"({"frames": 1, "timeout": 3})", "'timeout' does not go with 'frames'"},
       {R"({"expect": {"colour": 1}})", "expect: unknown expectation 'colour'"},
@@ -308,6 +326,7 @@ TEST_F(Runner, BrokenFilesFailWithoutRunning) {
        "settings are integers, numbers with a fraction or strings, not a bool"},
       {R"({"scene": "Lab", "settings": {"big": 3000000000}})", "does not fit in an integer"},
       {R"({"scene": "Lab", "frame_time": 0})", "'frame_time' must be a number of seconds above 0"},
+      {R"({"scene": "Lab", "frame_time": 1e300})", "'frame_time' must be a number of seconds above 0, up to 1"},
       {R"({"scene": "Lab", "seed": -1})", "'seed' must be a whole number"},
       {R"({"scene": "Lab", "steps": {}})", "'steps' must be an array"},
       {R"({"scene": "Attic"})", "There is no scene 'Attic'. Scenes: Lab"},
