@@ -75,7 +75,11 @@ void GroundMechanics::CheckGroundStatus() {
   const engine::Vec3 p = transform().position();
   const float h = p.y + m_GroundCheckDistance;
   const float spacing = engine::math::Lerp(MinDistance, MaxDistance, engine::math::Clamp01(m_ForwardAmount));
-  const engine::Vec3 fwd = transform().forward();
+  // Spread along the ground last stood on, so that on a slope both rays start as high above the
+  // ground below them as on the flat; spread level, the ray ahead misses the ground of a ramp
+  // going down (and the one behind on a ramp going up) and the body loses the ground.
+  engine::Vec3 fwd = engine::ProjectOnPlane(transform().forward(), m_GroundNormal).normalized();
+  if (fwd.sqrMagnitude() < 0.5f) fwd = transform().forward();
   const engine::Vec3 base{p.x, h, p.z};
   const engine::Vec3 front = base + fwd * spacing, back = base - fwd * spacing;
   const float length = m_GroundCheckDistance + m_GroundCheckDistanceOffset;
