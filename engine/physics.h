@@ -152,6 +152,8 @@ inline bool HasConstraint(RigidbodyConstraints set, RigidbodyConstraints c) {
 }
 
 // A body the simulation moves. It uses the first enabled, non-trigger collider on its object.
+// With its vertical position frozen its owner keeps its height: walkable ground (up to 45°) then
+// holds it up without friction and never pushes it sideways, so it can be moved up and down ramps.
 class Rigidbody : public Component {
  public:
   float mass = 1.f;
@@ -167,6 +169,9 @@ class Rigidbody : public Component {
   void SetAngularVelocity(Vec3 w);
   Vec3 position() const;
 
+  // Force and Acceleration act for the time they are added for: a fixed step when added inside
+  // one, the frame's time when added by a per-frame handler (so a force added every frame moves
+  // the body alike at any frame rate). Impulse and VelocityChange act at once.
   void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
   void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
   // Pushes away from `centre` with a strength falling off linearly to 0 at `radius` (full

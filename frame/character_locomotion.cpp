@@ -75,7 +75,11 @@ void GroundMechanics::CheckGroundStatus() {
   const engine::Vec3 p = transform().position();
   const float h = p.y + m_GroundCheckDistance;
   const float spacing = engine::math::Lerp(MinDistance, MaxDistance, engine::math::Clamp01(m_ForwardAmount));
-  const engine::Vec3 fwd = transform().forward();
+  // Spread along the ground last stood on, so that on a slope both rays start as high above the
+  // ground below them as on the flat; spread level, the ray ahead misses the ground of a ramp
+  // going down (and the one behind on a ramp going up) and the body loses the ground.
+  engine::Vec3 fwd = engine::ProjectOnPlane(transform().forward(), m_GroundNormal).normalized();
+  if (fwd.sqrMagnitude() < 0.5f) fwd = transform().forward();
   const engine::Vec3 base{p.x, h, p.z};
   const engine::Vec3 front = base + fwd * spacing, back = base - fwd * spacing;
   const float length = m_GroundCheckDistance + m_GroundCheckDistanceOffset;
@@ -93,7 +97,10 @@ void GroundMechanics::CheckGroundStatus() {
                                                 engine::QueryTriggerInteraction::Ignore);
   if (backHit) BackwardPositon = hit.point;
 
-  if (frontHit || backHit) {
+  // Rays do not land a character on the way up from a jump: at a high frame rate no physics step
+  // may have run since the jump, and the body still stands where it took off.
+  if (ascending_ && !(m_Rigidbody->velocity().y > 0.f)) ascending_ = false;
+  if ((frontHit || backHit) && !ascending_) {
     const float groundY = (ForwardPosition.y + BackwardPositon.y) * 0.5f;
     transform().SetPosition({p.x, engine::math::Lerp(p.y, groundY, 15.f * dt), p.z});
     m_IsGrounded = true;
@@ -117,13 +124,21 @@ void GroundMechanics::HandleGroundedMovement(bool jump) {
   const engine::Vec3 v = rb.velocity();
   rb.SetVelocity({v.x, m_JumpPower, v.z});
   m_IsGrounded = false;
+  ascending_ = true;
   m_Animator->applyRootMotion = false;
+  // The flight starts with this frame: without its share of the extra gravity the apex would
+  // grow with the frame time.
+  AddExtraGravity();
 }
 
-void GroundMechanics::HandleAirborneMovement() {
+void GroundMechanics::AddExtraGravity() {
   // As an acceleration, so that gravity acts m_GravityMultiplier times whatever the body's mass.
   const engine::Vec3 g = engine::Physics::gravity();
   m_Rigidbody->AddForce(g * m_GravityMultiplier - g, engine::ForceMode::Acceleration);
+}
+
+void GroundMechanics::HandleAirborneMovement() {
+  AddExtraGravity();
   if (m_Rigidbody->velocity().y < 0.f) {
     m_GroundCheckDistance = m_OrigGroundCheckDistance;
     m_GroundCheckDistanceOffset = m_OrigGroundCheckOffsetDistance;
@@ -189,7 +204,8 @@ void GroundMechanics::Describe(engine::TypeBuilder<GroundMechanics>& t) {
       .Field("m_Rigidbody", &GroundMechanics::m_Rigidbody)
       .Field("m_Animator", &GroundMechanics::m_Animator)
       .Field("m_Transform", &GroundMechanics::m_Transform)
-      .Field("m_Grounder", &GroundMechanics::m_Grounder);
+      .Field("m_Grounder", &GroundMechanics::m_Grounder)
+      .Property<bool>("ascending", [](const GroundMechanics& g) { return g.ascending_; });
 }
 
 }  // namespace frame

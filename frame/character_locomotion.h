@@ -57,9 +57,11 @@ class GroundMechanics : public engine::Component, public ILocomotion {
   void CheckGroundStatus();
   void HandleGroundedMovement(bool jump);
   void HandleAirborneMovement();
+  void AddExtraGravity();
   void ApplyExtraTurnRotation();
   void UpdateAnimator(engine::Vec3 move);
   bool set_ = false;
+  bool ascending_ = false;  // from a jump until the body stops rising
   bool warned_ = false;
 };
 

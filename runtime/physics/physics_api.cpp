@@ -169,6 +169,20 @@ Vec3 Rigidbody::position() const {
   return b ? En(b->getCenterOfMassPosition()) : transform().position();
 }
 
+namespace {
+// Bullet integrates an applied force over the next step. A force added outside the fixed step
+// (by a per-frame handler) is meant to act for that frame, so it counts for the frame's share of
+// a step: added every frame, it then moves the body alike at any frame rate. Before the first
+// frame there is no frame time; it acts for one step.
+float FrameShareOfStep() {
+  runtime::World* w = runtime::World::Current();
+  if (!w) return 1.f;
+  const runtime::TimeState& t = w->time();
+  if (t.inFixedStep || t.frameCount == 0 || !(t.fixedDeltaTime > 0)) return 1.f;
+  return t.deltaTime / t.fixedDeltaTime;
+}
+}  // namespace
+
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
   btRigidBody* b = BodyOf(*this);
   if (!b || isKinematic) return;
@@ -176,9 +190,10 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
   // The body's settings (constraints) may have changed since it was built.
   if (auto* p = PhysicsWorld::Find(); p && p->StateOf(*this)) p->ApplyBodySettings(*p->StateOf(*this));
   float m = std::max(mass, 1e-4f);
+  const float share = FrameShareOfStep();
   switch (mode) {
-    case ForceMode::Force: b->applyCentralForce(Bt(force)); break;
-    case ForceMode::Acceleration: b->applyCentralForce(Bt(force * m)); break;
+    case ForceMode::Force: b->applyCentralForce(Bt(force * share)); break;
+    case ForceMode::Acceleration: b->applyCentralForce(Bt(force * (m * share))); break;
     case ForceMode::Impulse: b->applyCentralImpulse(Bt(force)); break;
     case ForceMode::VelocityChange: b->applyCentralImpulse(Bt(force * m)); break;
   }
@@ -194,7 +209,7 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
     btVector3 inv = b->getInvInertiaDiagLocal();
     t = btVector3(inv.x() > 0 ? t.x() / inv.x() : 0, inv.y() > 0 ? t.y() / inv.y() : 0, inv.z() > 0 ? t.z() / inv.z() : 0);
   }
-  if (mode == ForceMode::Force || mode == ForceMode::Acceleration) b->applyTorque(t);
+  if (mode == ForceMode::Force || mode == ForceMode::Acceleration) b->applyTorque(t * FrameShareOfStep());
   else b->applyTorqueImpulse(t);
 }
 

@@ -38,6 +38,39 @@ bool IsTriggerObject(const btCollisionObject* o) {
   return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
 
+// A dynamic body whose vertical position is frozen has its height kept by its owner (the
+// humanoid locomotion holds it on the ground height). Walkable ground under it could then only
+// push it sideways, and on a ramp that push takes all the speed into the slope: the body would
+// stick at the foot of every ramp. Such contacts push straight up instead, into the freeze, and
+// without friction, which a body that carries no weight onto the ground would not feel either.
+constexpr float kWalkableSlope = 45.f;  // degrees, as the character mover's default limit
+
+bool HeightHeld(const btCollisionObject* o) {
+  const btRigidBody* b = btRigidBody::upcast(o);
+  return b && b->getInvMass() > 0 && b->getLinearFactor().y() == 0;
+}
+
+void HoldUpOnWalkableGround(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  if (!pair.m_algorithm) return;
+  btManifoldArray manifolds;
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  const float cosLimit = std::cos(kWalkableSlope * engine::math::kDeg2Rad);
+  for (int i = 0; i < manifolds.size(); ++i) {
+    btPersistentManifold* m = manifolds[i];
+    // The normal points from body 1 towards body 0.
+    for (float side : {1.f, -1.f}) {
+      if (!HeightHeld(side > 0 ? m->getBody0() : m->getBody1())) continue;
+      for (int k = 0; k < m->getNumContacts(); ++k) {
+        btManifoldPoint& cp = m->getContactPoint(k);
+        if (cp.m_normalWorldOnB.y() * side < cosLimit) continue;
+        cp.m_normalWorldOnB = btVector3(0, side, 0);
+        cp.m_combinedFriction = cp.m_combinedRollingFriction = cp.m_combinedSpinningFriction = 0;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 struct ColliderState {
@@ -200,6 +233,7 @@ static bool BuildShape(ColliderState& st, bool dynamicBody, bool warn) {
 PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_->setNearCallback(&HoldUpOnWalkableGround);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());

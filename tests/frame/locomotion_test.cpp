@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <algorithm>
 
 #include "engine/animation.h"
 #include "engine/ik.h"
@@ -187,6 +189,30 @@ TEST_F(LocomotionTest, ACharacterInTheAirFallsAndLandsAgain) {
   EXPECT_TRUE(mech->m_IsGrounded);
   EXPECT_LT(grounder->weight, 1.f);  // eased towards 0.5 while airborne, back up on the ground
   EXPECT_NEAR(character->transform().position().y, 0.f, 0.15f);
+}
+
+// A jump steered every frame at 30, 60 and 120 frames a second: twice gravity while airborne
+// gives the apex 12^2 / (2 * 2 * 9.81) = 3.67, and the forward push of 5 over the 1.22 s of flight
+// carries it 0.5 * 5 * 1.22^2 = 3.7 ahead, whatever the frame rate. The 50 Hz step integrates
+// the 3.67 to 3.55, plain gravity alike. Jumps start at a few frames' offsets from the physics
+// steps: at 120 frames a second some jump frames are followed by a frame with no step at all.
+TEST_F(LocomotionTest, AJumpRisesAndCarriesAsFarAtEveryFrameRate) {
+  for (double fps : {30.0, 60.0, 120.0}) {
+    for (int warmUp : {2, 3, 4}) {
+      Start();
+      Frames(warmUp, 1.0 / fps);
+      float apex = 0.f;
+      bool jump = true;
+      for (int i = 0; i < fps * 3 && (jump || !mech->m_IsGrounded); ++i) {
+        mech->Move({0, 0, 1}, std::exchange(jump, false));
+        Frames(1, 1.0 / fps);
+        apex = std::max(apex, character->transform().position().y);
+      }
+      EXPECT_TRUE(mech->m_IsGrounded) << fps << " fps";
+      EXPECT_NEAR(apex, 3.55f, 0.1f) << fps << " fps, after " << warmUp << " frames";
+      EXPECT_NEAR(character->transform().position().z, 3.7f, 0.1f) << fps << " fps, after " << warmUp << " frames";
+    }
+  }
 }
 
 TEST_F(LocomotionTest, WithoutItsPartsTheLocomotionDoesNotRun) {

@@ -357,6 +357,28 @@ TEST_F(PhysicsTest, ExplosionPushesAwayWithFalloffAndLift) {
   EXPECT_GT(near->transform().position().x, 2.5f);
 }
 
+// A force added every frame acts for the frame's time: a push of 3 for one second gives 3 units/s
+// at any frame rate (it used to count once per call, and so grow with the frame rate).
+TEST_F(PhysicsTest, AForceAddedEveryFrameActsAlikeAtEveryFrameRate) {
+  engine::Physics::SetGravity({0, 0, 0});
+  for (double fps : {30.0, 60.0, 120.0}) {
+    auto* o = Make("Pushed");
+    o->AddComponent<engine::SphereCollider>()->radius = 0.1f;
+    auto* rb = Body(o);
+    rb->mass = 5;
+    Frames(1, 1.0 / fps);
+    const Vec3 start = rb->velocity();
+    for (int i = 0; i < fps; ++i) {
+      rb->AddForce({3, 0, 0}, engine::ForceMode::Acceleration);
+      rb->AddForce({0, 0, 15}, engine::ForceMode::Force);
+      Frames(1, 1.0 / fps);
+    }
+    EXPECT_NEAR(rb->velocity().x - start.x, 3.f, 0.1f) << fps;
+    EXPECT_NEAR(rb->velocity().z - start.z, 3.f, 0.1f) << fps;
+    o->SetActive(false);
+  }
+}
+
 TEST_F(PhysicsTest, FreezesAndKinematicBodies) {
   auto* frozen = Make("Frozen");
   frozen->transform().SetPosition({0, 5, 0});
