@@ -183,13 +183,9 @@ void AdNetworkScript::HandleInterstitialLeftApplication() {
 }
 
 void AdNetworkScript::Describe(engine::TypeBuilder<AdNetworkScript>& t) {
-  t.Property<bool>("instance", [](const AdNetworkScript& a) { return AdNetworkScript::instance() == &a; })
-      .Field("ovrinPlacementID", &AdNetworkScript::ovrinPlacementID)
-      .Field("appID", &AdNetworkScript::appID)
-      .Field("interstitialADMobID", &AdNetworkScript::interstitialADMobID)
-      .Field("rewardedVideoADMobID", &AdNetworkScript::rewardedVideoADMobID)
-      .Field("isLoaded", &AdNetworkScript::isLoaded)
-      .Field("isLoadedVideo", &AdNetworkScript::isLoadedVideo)
+  OUTBREAK_FIELDS(t, ovrinPlacementID, appID, interstitialADMobID, rewardedVideoADMobID, isLoaded, isLoadedVideo,
+                  testDevice_ID)
+      .Property<bool>("instance", [](const AdNetworkScript& a) { return AdNetworkScript::instance() == &a; })
       // "none", "new", "loading", "loaded", "failed" or "shown".
       .Property<std::string>("interstitial",
                              [](const AdNetworkScript& a) { return std::string(StatusName(a.interstitial.get())); })
@@ -197,7 +193,6 @@ void AdNetworkScript::Describe(engine::TypeBuilder<AdNetworkScript>& t) {
                       [](const AdNetworkScript& a) { return static_cast<bool>(a.rewardGive_Delegate); })
       .Property<bool>("ovrinVideo_FailToLoad_Delegate",
                       [](const AdNetworkScript& a) { return static_cast<bool>(a.ovrinVideo_FailToLoad_Delegate); })
-      .Field("testDevice_ID", &AdNetworkScript::testDevice_ID)
       .Op("ShowOvrinInterstitial", &AdNetworkScript::ShowOvrinInterstitial)
       .Op("ShowInterstitialAdmob", &AdNetworkScript::ShowInterstitialAdmob)
       .Op("ShowInterstitialFacebook", &AdNetworkScript::ShowInterstitialFacebook)

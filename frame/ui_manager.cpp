@@ -31,7 +31,7 @@ size_t SequenceLength(unsigned char lead) {
 
 }  // namespace
 
-void Strings::Describe(engine::TypeBuilder<Strings>& t) { t.Field("helpSentence", &Strings::helpSentence); }
+void Strings::Describe(engine::TypeBuilder<Strings>& t) { OUTBREAK_FIELDS(t, helpSentence); }
 
 UIManager* UIManager::Instance() {
   if (UIManager* cached = gInstance.get()) return cached;
@@ -159,25 +159,10 @@ engine::Routine UIManager::TypeSentence(std::string sentence) {
 }
 
 void UIManager::Describe(engine::TypeBuilder<UIManager>& t) {
-  t.Field("InitFromGameManager", &UIManager::InitFromGameManager)
-      .Field("ControlsGroup", &UIManager::ControlsGroup)
-      .Field("MissionRewardTxt", &UIManager::MissionRewardTxt)
-      .Field("MissionCompletePanel", &UIManager::MissionCompletePanel)
-      .Field("MissionFailedPanel", &UIManager::MissionFailedPanel)
-      .Field("infoPanel", &UIManager::infoPanel)
-      .Field("infoText", &UIManager::infoText)
-      .Field("gameManager", &UIManager::gameManager)
-      .Field("isFocus", &UIManager::isFocus)
-      .Field("pausePan", &UIManager::pausePan)
-      .Field("CurrentLevel", &UIManager::CurrentLevel)
-      .Field("LevelObjectives", &UIManager::LevelObjectives)
-      .Field("LevelObjectiveText", &UIManager::LevelObjectiveText)
-      .Field("HUDIndicatorGroup", &UIManager::HUDIndicatorGroup)
-      .Field("RewardCoinsTxt", &UIManager::RewardCoinsTxt)
-      .Field("Loading", &UIManager::Loading)
-      .Field("LoadingSlider", &UIManager::LoadingSlider)
-      .Field("LoadingText", &UIManager::LoadingText)
-      .Field("DoubleCoins", &UIManager::DoubleCoins)
+  OUTBREAK_FIELDS(t, InitFromGameManager, ControlsGroup, MissionRewardTxt, MissionCompletePanel, MissionFailedPanel,
+                  infoPanel, infoText, gameManager, isFocus, pausePan, CurrentLevel, LevelObjectives,
+                  LevelObjectiveText, HUDIndicatorGroup, RewardCoinsTxt, Loading, LoadingSlider, LoadingText,
+                  DoubleCoins)
       // The scene load in progress: its progress, -1 while there is none.
       .Property<float>("operation", [](const UIManager& u) { return u.operation ? u.operation->progress() : -1.f; })
       .Property<engine::GameObject*>("Instance", [](const UIManager&) -> engine::GameObject* {

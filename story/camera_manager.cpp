@@ -96,15 +96,8 @@ void CameraManager::BlendModeChange(engine::BlendMode Blend) {
 }
 
 void CameraManager::Describe(engine::TypeBuilder<CameraManager>& t) {
-  t.Field("InitFromGameManager", &CameraManager::InitFromGameManager)
-      .Field("Target", &CameraManager::Target)
-      .Field("CameraBrain", &CameraManager::CameraBrain)
-      .Field("MainCamera", &CameraManager::MainCamera)
-      .Field("camera", &CameraManager::camera)
-      .Field("gameManager", &CameraManager::gameManager)
-      .Field("focus", &CameraManager::focus)
-      .Field("CameraAnimators", &CameraManager::CameraAnimators)
-      .Field("Controller", &CameraManager::Controller)
+  OUTBREAK_FIELDS(t, InitFromGameManager, Target, CameraBrain, MainCamera, camera, gameManager, focus,
+                  CameraAnimators, Controller)
       .Op("Shake", &CameraManager::Shake)
       .Op("AddCameraAnimator", &CameraManager::AddCameraAnimatorOf)
       .Op("SetTarget", &CameraManager::SetTargetOf)

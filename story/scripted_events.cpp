@@ -16,10 +16,7 @@ void EventTriggers::Start() { OnStartEvent.Invoke(); }
 void EventTriggers::OnDisable() { OnDisableEvents.Invoke(); }
 
 void EventTriggers::Describe(engine::TypeBuilder<EventTriggers>& t) {
-  t.Field("OnAwakeEvent", &EventTriggers::OnAwakeEvent)
-      .Field("OnEnableEvent", &EventTriggers::OnEnableEvent)
-      .Field("OnStartEvent", &EventTriggers::OnStartEvent)
-      .Field("OnDisableEvents", &EventTriggers::OnDisableEvents);
+  OUTBREAK_FIELDS(t, OnAwakeEvent, OnEnableEvent, OnStartEvent, OnDisableEvents);
 }
 
 void EventTriggersDelay::OnEnable() { pending_ = StartCoroutine(FireLater()); }
@@ -38,7 +35,7 @@ engine::Routine EventTriggersDelay::FireLater() {
 }
 
 void EventTriggersDelay::Describe(engine::TypeBuilder<EventTriggersDelay>& t) {
-  t.Field("EnableDelay", &EventTriggersDelay::EnableDelay).Field("OnEnableEvent", &EventTriggersDelay::OnEnableEvent);
+  OUTBREAK_FIELDS(t, EnableDelay, OnEnableEvent);
 }
 
 void AutoDestroy::Start() { engine::Destroy(&gameObject(), kLifetime); }
@@ -48,7 +45,8 @@ void AutoDestroy::Describe(engine::TypeBuilder<AutoDestroy>&) {}
 void ConditionalTriggerEvents::OnEvent() { OnTriggerEvent.Invoke(); }
 
 void ConditionalTriggerEvents::Describe(engine::TypeBuilder<ConditionalTriggerEvents>& t) {
-  t.Field("OnTriggerEvent", &ConditionalTriggerEvents::OnTriggerEvent).Op("OnEvent", &ConditionalTriggerEvents::OnEvent);
+  OUTBREAK_FIELDS(t, OnTriggerEvent)
+      .Op("OnEvent", &ConditionalTriggerEvents::OnEvent);
 }
 
 ConditionalTriggerEvents* ConditionalOn(engine::GameObject* holder, const std::string& who) {
@@ -111,9 +109,7 @@ void ButtonEventsAssign::HideButton() {
 }
 
 void ButtonEventsAssign::Describe(engine::TypeBuilder<ButtonEventsAssign>& t) {
-  t.Field("Button", &ButtonEventsAssign::Button)
-      .Field("OnButtonClick", &ButtonEventsAssign::OnButtonClick)
-      .Field("ConditionalEvents", &ButtonEventsAssign::ConditionalEvents)
+  OUTBREAK_FIELDS(t, Button, OnButtonClick, ConditionalEvents)
       .Op("AssignEvents", &ButtonEventsAssign::AssignEvents)
       .Op("Events", &ButtonEventsAssign::Events)
       // Event lists name the object that carries the conditional component.
@@ -139,7 +135,8 @@ void ButtonInvoker::OnClickInvokeButtton() {
 }
 
 void ButtonInvoker::Describe(engine::TypeBuilder<ButtonInvoker>& t) {
-  t.Field("Button_", &ButtonInvoker::Button_).Op("OnClickInvokeButtton", &ButtonInvoker::OnClickInvokeButtton);
+  OUTBREAK_FIELDS(t, Button_)
+      .Op("OnClickInvokeButtton", &ButtonInvoker::OnClickInvokeButtton);
 }
 
 void DelayTriggerEvent::TriggerEvent(float time) { StartCoroutine(TriggerEventIEnumerator(time)); }
@@ -163,10 +160,7 @@ engine::Routine DelayTriggerEvent::TriggerEventIEnumerator(float time) {
 }
 
 void DelayTriggerEvent::Describe(engine::TypeBuilder<DelayTriggerEvent>& t) {
-  t.Field("Events", &DelayTriggerEvent::Events)
-      .Field("FocusPoint", &DelayTriggerEvent::FocusPoint)
-      .Field("foucsAuto", &DelayTriggerEvent::foucsAuto)
-      .Field("TimerText", &DelayTriggerEvent::TimerText)
+  OUTBREAK_FIELDS(t, Events, FocusPoint, foucsAuto, TimerText)
       .Op("TriggerEvent", &DelayTriggerEvent::TriggerEvent);
 }
 

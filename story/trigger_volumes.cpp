@@ -48,11 +48,8 @@ void TriggerEvents::OnTriggerExit(engine::Collider& other) {
 }
 
 void TriggerEvents::Describe(engine::TypeBuilder<TriggerEvents>& t) {
-  t.Field("TriggerTags", &TriggerEvents::TriggerTags)
-      .Field("OnTriggerEnterEvent", &TriggerEvents::OnTriggerEnterEvent)
-      .Field("OnTriggerExitEvent", &TriggerEvents::OnTriggerExitEvent)
-      .Field("OnEnterConditionalEvents", &TriggerEvents::OnEnterConditionalEvents)
-      .Field("OnExitConditionalEvents", &TriggerEvents::OnExitConditionalEvents)
+  OUTBREAK_FIELDS(t, TriggerTags, OnTriggerEnterEvent, OnTriggerExitEvent, OnEnterConditionalEvents,
+                  OnExitConditionalEvents)
       .Op("AddOnEnterConditionalEvent", &TriggerEvents::AddOnEnterConditionalEventOf)
       .Op("AddOnExitConditionalEvent", &TriggerEvents::AddOnExitConditionalEventOf)
       .Op("RemoveOnEnterConditionalEvent", &TriggerEvents::RemoveOnEnterConditionalEvent)
@@ -82,9 +79,7 @@ void MakeChildEvent::OnTriggerExit(engine::Collider& other) {
 }
 
 void MakeChildEvent::Describe(engine::TypeBuilder<MakeChildEvent>& t) {
-  t.Field("TriggerTags", &MakeChildEvent::TriggerTags)
-      .Field("OnTriggerEnterEvent", &MakeChildEvent::OnTriggerEnterEvent)
-      .Field("OnTriggerExitEvent", &MakeChildEvent::OnTriggerExitEvent);
+  OUTBREAK_FIELDS(t, TriggerTags, OnTriggerEnterEvent, OnTriggerExitEvent);
 }
 
 void LookAtTrigger::LookAt(engine::Transform* t, engine::Transform* looker) {
@@ -120,10 +115,7 @@ void LookAtTrigger::OnTriggerExit(engine::Collider& other) {
 }
 
 void LookAtTrigger::Describe(engine::TypeBuilder<LookAtTrigger>& t) {
-  t.Field("TriggerTags", &LookAtTrigger::TriggerTags)
-      .Field("Looker", &LookAtTrigger::Looker)
-      .Field("OnTriggerEnterEvent", &LookAtTrigger::OnTriggerEnterEvent)
-      .Field("OnTriggerExitEvent", &LookAtTrigger::OnTriggerExitEvent);
+  OUTBREAK_FIELDS(t, TriggerTags, Looker, OnTriggerEnterEvent, OnTriggerExitEvent);
 }
 
 bool EventTrig::Matches(const engine::Collider& other) const {
@@ -152,12 +144,7 @@ void EventTrig::Update() {
 }
 
 void EventTrig::Describe(engine::TypeBuilder<EventTrig>& t) {
-  t.Field("NachObject", &EventTrig::NachObject)
-      .Field("Trigger", &EventTrig::Trigger)
-      .Field("DestroyYesNo", &EventTrig::DestroyYesNo)
-      .Field("TimeDestroy", &EventTrig::TimeDestroy)
-      .Field("count", &EventTrig::count)
-      .Field("tim", &EventTrig::tim);
+  OUTBREAK_FIELDS(t, NachObject, Trigger, DestroyYesNo, TimeDestroy, count, tim);
 }
 
 }  // namespace story
