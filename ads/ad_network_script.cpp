@@ -143,19 +143,6 @@ void AdNetworkScript::HandleShowResult(ShowResult result) {
   }
 }
 
-void AdNetworkScript::HandleShowResultNamed(std::string result) {
-  if (result == "failed") {
-    HandleShowResult(ShowResult::Failed);
-  } else if (result == "skipped") {
-    HandleShowResult(ShowResult::Skipped);
-  } else if (result == "finished") {
-    HandleShowResult(ShowResult::Finished);
-  } else {
-    engine::Log::Warning(engine::Log::Str("AdNetworkScript '", name(), "': HandleShowResult takes \"failed\", ",
-                                          "\"skipped\" or \"finished\", not '", result, "'"));
-  }
-}
-
 void AdNetworkScript::RewardedVideoSuccess() {
   engine::Settings::SetInt("PlayerWatchedVideo", 1);
   engine::Time::SetTimeScale(1);
@@ -197,7 +184,7 @@ void AdNetworkScript::Describe(engine::TypeBuilder<AdNetworkScript>& t) {
       .Op("ShowInterstitialAdmob", &AdNetworkScript::ShowInterstitialAdmob)
       .Op("ShowInterstitialFacebook", &AdNetworkScript::ShowInterstitialFacebook)
       .Op("ShowOvrinRewaredVideoAD", &AdNetworkScript::ShowOvrinRewaredVideoAD)
-      .Op("HandleShowResult", &AdNetworkScript::HandleShowResultNamed)
+      .Op("HandleShowResult", &AdNetworkScript::HandleShowResult)
       .Op("RewardedVideoSuccess", &AdNetworkScript::RewardedVideoSuccess)
       .Op("RewardedVideoFailure", &AdNetworkScript::RewardedVideoFailure)
       .Op("HandleInterstitialLoaded", &AdNetworkScript::HandleInterstitialLoaded)

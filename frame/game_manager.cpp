@@ -71,7 +71,7 @@ void GameManager::Describe(engine::TypeBuilder<GameManager>& t) {
       .Property<int>("m_FixedTickUpdate",
                      [](const GameManager& g) { return static_cast<int>(g.m_FixedTickUpdate.size()); })
       .Op("SetControlls", &GameManager::SetControlls)
-      .Op("SetPlayerPosition", &GameManager::SetPlayerPositionOf)
+      .Op("SetPlayerPosition", &GameManager::SetPlayerPosition)
       .Op("TimeScale", &GameManager::TimeScale)
       .Op("GoogleAnalytic", &GameManager::GoogleAnalytic);
 }

@@ -140,10 +140,6 @@ void UIManager::HelpSentence(Strings* str) {
   StartCoroutine(TypeSentence(str->helpSentence));
 }
 
-void UIManager::HelpSentenceOf(engine::GameObject* holder) {
-  HelpSentence(holder ? holder->GetComponent<Strings>() : nullptr);
-}
-
 void UIManager::okTextRemove() {
   if (engine::Text* t = infoText.get()) t->text.clear();
 }
@@ -179,7 +175,7 @@ void UIManager::Describe(engine::TypeBuilder<UIManager>& t) {
       .Op("Home", &UIManager::Home)
       .Op("HomeForfailed", &UIManager::HomeForfailed)
       .Op("LoadScene", &UIManager::LoadScene)
-      .Op("HelpSentence", &UIManager::HelpSentenceOf)
+      .Op("HelpSentence", &UIManager::HelpSentence)
       .Op("okTextRemove", &UIManager::okTextRemove);
 }
 

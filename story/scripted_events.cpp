@@ -49,16 +49,9 @@ void ConditionalTriggerEvents::Describe(engine::TypeBuilder<ConditionalTriggerEv
       .Op("OnEvent", &ConditionalTriggerEvents::OnEvent);
 }
 
-ConditionalTriggerEvents* ConditionalOn(engine::GameObject* holder, const std::string& who) {
-  if (!holder) {
-    engine::Log::Warning(engine::Log::Str(who, ": arming needs an object with a ConditionalTriggerEvents"));
-    return nullptr;
-  }
-  auto* events = holder->GetComponent<ConditionalTriggerEvents>();
-  if (!events) {
-    engine::Log::Warning(engine::Log::Str(who, ": '", holder->name(), "' has no ConditionalTriggerEvents to arm"));
-  }
-  return events;
+bool Arming(const ConditionalTriggerEvents* events, const std::string& who) {
+  if (!events) engine::Log::Warning(engine::Log::Str(who, ": arming needs an object with a ConditionalTriggerEvents"));
+  return events != nullptr;
 }
 
 void ButtonEventsAssign::AssignEvents() {
@@ -91,11 +84,7 @@ void ButtonEventsAssign::Events() {
 }
 
 void ButtonEventsAssign::AddConditionalEvent(ConditionalTriggerEvents* events) {
-  if (events) ConditionalEvents = events;
-}
-
-void ButtonEventsAssign::AddConditionalEventOf(engine::GameObject* holder) {
-  AddConditionalEvent(ConditionalOn(holder, engine::Log::Str("ButtonEventsAssign '", name(), "'")));
+  if (Arming(events, engine::Log::Str("ButtonEventsAssign '", name(), "'"))) ConditionalEvents = events;
 }
 
 void ButtonEventsAssign::RemoveConditionalEvent() { ConditionalEvents = nullptr; }
@@ -113,7 +102,7 @@ void ButtonEventsAssign::Describe(engine::TypeBuilder<ButtonEventsAssign>& t) {
       .Op("AssignEvents", &ButtonEventsAssign::AssignEvents)
       .Op("Events", &ButtonEventsAssign::Events)
       // Event lists name the object that carries the conditional component.
-      .Op("AddConditionalEvent", &ButtonEventsAssign::AddConditionalEventOf)
+      .Op("AddConditionalEvent", &ButtonEventsAssign::AddConditionalEvent)
       .Op("RemoveConditionalEvent", &ButtonEventsAssign::RemoveConditionalEvent)
       .Property<int>("listenerCount", [](const ButtonEventsAssign& b) {
         return b.Button ? static_cast<int>(b.Button->listeners.size()) : 0;

@@ -10,16 +10,10 @@ namespace story {
 bool CheckTags(const engine::Collider& other, const std::string& tag) { return other.gameObject().CompareTag(tag); }
 
 void TriggerEvents::AddOnEnterConditionalEvent(ConditionalTriggerEvents* events) {
-  if (events) OnEnterConditionalEvents = events;
+  if (Arming(events, engine::Log::Str("TriggerEvents '", name(), "'"))) OnEnterConditionalEvents = events;
 }
 void TriggerEvents::AddOnExitConditionalEvent(ConditionalTriggerEvents* events) {
-  if (events) OnExitConditionalEvents = events;
-}
-void TriggerEvents::AddOnEnterConditionalEventOf(engine::GameObject* holder) {
-  AddOnEnterConditionalEvent(ConditionalOn(holder, engine::Log::Str("TriggerEvents '", name(), "'")));
-}
-void TriggerEvents::AddOnExitConditionalEventOf(engine::GameObject* holder) {
-  AddOnExitConditionalEvent(ConditionalOn(holder, engine::Log::Str("TriggerEvents '", name(), "'")));
+  if (Arming(events, engine::Log::Str("TriggerEvents '", name(), "'"))) OnExitConditionalEvents = events;
 }
 void TriggerEvents::RemoveOnEnterConditionalEvent() { OnEnterConditionalEvents = nullptr; }
 void TriggerEvents::RemoveOnExitConditionalEvent() { OnExitConditionalEvents = nullptr; }
@@ -50,8 +44,8 @@ void TriggerEvents::OnTriggerExit(engine::Collider& other) {
 void TriggerEvents::Describe(engine::TypeBuilder<TriggerEvents>& t) {
   OUTBREAK_FIELDS(t, TriggerTags, OnTriggerEnterEvent, OnTriggerExitEvent, OnEnterConditionalEvents,
                   OnExitConditionalEvents)
-      .Op("AddOnEnterConditionalEvent", &TriggerEvents::AddOnEnterConditionalEventOf)
-      .Op("AddOnExitConditionalEvent", &TriggerEvents::AddOnExitConditionalEventOf)
+      .Op("AddOnEnterConditionalEvent", &TriggerEvents::AddOnEnterConditionalEvent)
+      .Op("AddOnExitConditionalEvent", &TriggerEvents::AddOnExitConditionalEvent)
       .Op("RemoveOnEnterConditionalEvent", &TriggerEvents::RemoveOnEnterConditionalEvent)
       .Op("RemoveOnExitConditionalEvent", &TriggerEvents::RemoveOnExitConditionalEvent);
 }
