@@ -30,10 +30,7 @@ void CustomBlend::Describe(TypeBuilder<CustomBlend>& t) {
 void CameraBrain::Describe(TypeBuilder<CameraBrain>& t) {
   OUTBREAK_FIELDS(t, defaultBlend, customBlends, ignoreTimeScale)
       .Property("IsBlending", &CameraBrain::IsBlending)
-      .Property<GameObject*>("ActiveVirtualCamera", [](const CameraBrain& b) -> GameObject* {
-        VirtualCamera* c = b.ActiveVirtualCamera();
-        return c ? &c->gameObject() : nullptr;
-      })
+      .Property("ActiveVirtualCamera", &CameraBrain::ActiveVirtualCamera)  // reads as its object
       .Property<float>("ActiveBlendProgress", [](const CameraBrain& b) {
         const CameraBlend* blend = b.ActiveBlend();
         return blend ? blend->Progress() : 1.f;
