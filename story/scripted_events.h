@@ -60,7 +60,7 @@ class ConditionalTriggerEvents : public engine::Component {
   static void Describe(engine::TypeBuilder<ConditionalTriggerEvents>& t);
 };
 
-// For the arming operations: whether there is something to arm; nothing is warned about naming `who`.
+// For the arming operations: true when there is something to arm; none is warned about, naming `who`.
 bool Arming(const ConditionalTriggerEvents* events, const std::string& who);
 
 // An interaction button: a volume's enter list calls AssignEvents, which shows the button with
