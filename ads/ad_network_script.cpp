@@ -142,19 +142,6 @@ void AdNetworkScript::HandleShowResult(ShowResult result) {
   }
 }
 
-void AdNetworkScript::HandleShowResultNamed(std::string result) {
-  if (result == "failed") {
-    HandleShowResult(ShowResult::Failed);
-  } else if (result == "skipped") {
-    HandleShowResult(ShowResult::Skipped);
-  } else if (result == "finished") {
-    HandleShowResult(ShowResult::Finished);
-  } else {
-    engine::Log::Warning(engine::Log::Str("AdNetworkScript '", name(), "': HandleShowResult takes \"failed\", ",
-                                          "\"skipped\" or \"finished\", not '", result, "'"));
-  }
-}
-
 void AdNetworkScript::RewardedVideoSuccess() {
   engine::Settings::SetInt("PlayerWatchedVideo", 1);
   // Time and sound come back with the advert's hold; setting them here would un-pause a game
@@ -182,13 +169,9 @@ void AdNetworkScript::HandleInterstitialLeftApplication() {
 }
 
 void AdNetworkScript::Describe(engine::TypeBuilder<AdNetworkScript>& t) {
-  t.Property<bool>("instance", [](const AdNetworkScript& a) { return AdNetworkScript::instance() == &a; })
-      .Field("ovrinPlacementID", &AdNetworkScript::ovrinPlacementID)
-      .Field("appID", &AdNetworkScript::appID)
-      .Field("interstitialADMobID", &AdNetworkScript::interstitialADMobID)
-      .Field("rewardedVideoADMobID", &AdNetworkScript::rewardedVideoADMobID)
-      .Field("isLoaded", &AdNetworkScript::isLoaded)
-      .Field("isLoadedVideo", &AdNetworkScript::isLoadedVideo)
+  OUTBREAK_FIELDS(t, ovrinPlacementID, appID, interstitialADMobID, rewardedVideoADMobID, isLoaded, isLoadedVideo,
+                  testDevice_ID)
+      .Property<bool>("instance", [](const AdNetworkScript& a) { return AdNetworkScript::instance() == &a; })
       // "none", "new", "loading", "loaded", "failed" or "shown".
       .Property<std::string>("interstitial",
                              [](const AdNetworkScript& a) { return std::string(StatusName(a.interstitial.get())); })
@@ -196,12 +179,11 @@ void AdNetworkScript::Describe(engine::TypeBuilder<AdNetworkScript>& t) {
                       [](const AdNetworkScript& a) { return static_cast<bool>(a.rewardGive_Delegate); })
       .Property<bool>("ovrinVideo_FailToLoad_Delegate",
                       [](const AdNetworkScript& a) { return static_cast<bool>(a.ovrinVideo_FailToLoad_Delegate); })
-      .Field("testDevice_ID", &AdNetworkScript::testDevice_ID)
       .Op("ShowOvrinInterstitial", &AdNetworkScript::ShowOvrinInterstitial)
       .Op("ShowInterstitialAdmob", &AdNetworkScript::ShowInterstitialAdmob)
       .Op("ShowInterstitialFacebook", &AdNetworkScript::ShowInterstitialFacebook)
       .Op("ShowOvrinRewaredVideoAD", &AdNetworkScript::ShowOvrinRewaredVideoAD)
-      .Op("HandleShowResult", &AdNetworkScript::HandleShowResultNamed)
+      .Op("HandleShowResult", &AdNetworkScript::HandleShowResult)
       .Op("RewardedVideoSuccess", &AdNetworkScript::RewardedVideoSuccess)
       .Op("RewardedVideoFailure", &AdNetworkScript::RewardedVideoFailure)
       .Op("HandleInterstitialLoaded", &AdNetworkScript::HandleInterstitialLoaded)

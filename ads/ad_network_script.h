@@ -43,8 +43,6 @@ class AdNetworkScript : public engine::Component {
   void ShowInterstitialFacebook();
   void ShowOvrinRewaredVideoAD();
   void HandleShowResult(engine::ads::ShowResult result);
-  // The same for event lists and scenarios: "failed", "skipped" or "finished".
-  void HandleShowResultNamed(std::string result);
   void RewardedVideoSuccess();
   void RewardedVideoFailure();
 

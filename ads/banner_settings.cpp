@@ -6,7 +6,7 @@ namespace {
 engine::Ref<CustomADS> gCustomAds;
 }
 
-void WinLoseAd::Describe(engine::TypeBuilder<WinLoseAd>& t) { t.Field("WinPanel", &WinLoseAd::WinPanel); }
+void WinLoseAd::Describe(engine::TypeBuilder<WinLoseAd>& t) { OUTBREAK_FIELDS(t, WinPanel); }
 
 CustomADS* CustomADS::instance() { return gCustomAds.get(); }
 
@@ -15,14 +15,9 @@ void CustomADS::Start() { gCustomAds = this; }
 void CustomADS::CallCustomAds() {}
 
 void CustomADS::Describe(engine::TypeBuilder<CustomADS>& t) {
-  t.Property<bool>("instance", [](const CustomADS& c) { return CustomADS::instance() == &c; })
-      .Field("Banner", &CustomADS::Banner)
-      .Field("BannerPosition_Top", &CustomADS::BannerPosition_Top)
-      .Field("BannerPosition_Bottom", &CustomADS::BannerPosition_Bottom)
-      .Field("FacebookBannerPosition_Top", &CustomADS::FacebookBannerPosition_Top)
-      .Field("FacebookBannerPosition_Bottom", &CustomADS::FacebookBannerPosition_Bottom)
-      .Field("DeleteBanner", &CustomADS::DeleteBanner)
-      .Field("LoadFacebookAds", &CustomADS::LoadFacebookAds)
+  OUTBREAK_FIELDS(t, Banner, BannerPosition_Top, BannerPosition_Bottom, FacebookBannerPosition_Top,
+                  FacebookBannerPosition_Bottom, DeleteBanner, LoadFacebookAds)
+      .Property<bool>("instance", [](const CustomADS& c) { return CustomADS::instance() == &c; })
       .Op("CallCustomAds", &CustomADS::CallCustomAds);
 }
 

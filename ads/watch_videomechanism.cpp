@@ -71,8 +71,7 @@ void WatchVideomechanism::failed() {
 }
 
 void WatchVideomechanism::Describe(engine::TypeBuilder<WatchVideomechanism>& t) {
-  t.Field("noAdAvialbel", &WatchVideomechanism::noAdAvialbel)
-      .Field("failedPanel", &WatchVideomechanism::failedPanel)
+  OUTBREAK_FIELDS(t, noAdAvialbel, failedPanel)
       .Property<bool>("videoOn", [](const WatchVideomechanism& w) { return w.videoOn; })
       .Op("check0", &WatchVideomechanism::check0)
       .Op("OvrinVideoFailToLoad", &WatchVideomechanism::OvrinVideoFailToLoad)

@@ -143,18 +143,9 @@ void AIController::FixedUpdate() {
 }
 
 void AIController::Describe(engine::TypeBuilder<AIController>& t) {
-  t.Field("agent", &AIController::agent)
-      .Field("character", &AIController::character)
-      .Field("target", &AIController::target)
-      .Field("FollowPlayer", &AIController::FollowPlayer)
-      .Field("StoppingDistance", &AIController::StoppingDistance)
-      .Field("MovementSpeed", &AIController::MovementSpeed)
-      .Field("UseWayPoints", &AIController::UseWayPoints)
-      .Field("WayPointsContainer", &AIController::WayPointsContainer)
-      .Field("wayPoints", &AIController::wayPoints)
-      .Field("currentPoint", &AIController::currentPoint)
-      .Field("speed", &AIController::speed)
-      .Property<bool>("ReachDistination", [](const AIController& c) { return c.ReachDistination(); })
+  OUTBREAK_FIELDS(t, agent, character, target, FollowPlayer, StoppingDistance, MovementSpeed, UseWayPoints,
+                  WayPointsContainer, wayPoints, currentPoint, speed)
+      .Property("ReachDistination", &AIController::ReachDistination)
       .Op("SetTarget", &AIController::SetTarget)
       .Op("StopAgent", &AIController::StopAgent)
       .Op("GetWayPoints", &AIController::GetWayPoints)

@@ -15,11 +15,7 @@ void m_AnimatorSetBool::OnStateExit(engine::Animator& animator, const engine::An
 }
 
 void m_AnimatorSetBool::Describe(engine::TypeBuilder<m_AnimatorSetBool>& t) {
-  t.Base<engine::StateMachineBehaviour>()
-      .Field("BoolString", &m_AnimatorSetBool::BoolString)
-      .Field("BoolEnterValue", &m_AnimatorSetBool::BoolEnterValue)
-      .Field("BoolUpdate", &m_AnimatorSetBool::BoolUpdate)
-      .Field("BoolExitValue", &m_AnimatorSetBool::BoolExitValue);
+  OUTBREAK_FIELDS(t.Base<engine::StateMachineBehaviour>(), BoolString, BoolEnterValue, BoolUpdate, BoolExitValue);
 }
 
 }  // namespace enemies

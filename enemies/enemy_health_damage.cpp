@@ -24,9 +24,7 @@ void EnemyHealthDamage::Update() {
 }
 
 void EnemyHealthDamage::Describe(engine::TypeBuilder<EnemyHealthDamage>& t) {
-  t.Field("Damage", &EnemyHealthDamage::Damage)
-      .Field("isDead", &EnemyHealthDamage::isDead)
-      .Field("attack", &EnemyHealthDamage::attack);
+  OUTBREAK_FIELDS(t, Damage, isDead, attack);
 }
 
 }  // namespace enemies

@@ -36,9 +36,7 @@ void EnemyPatrol::Update() {
 }
 
 void EnemyPatrol::Describe(engine::TypeBuilder<EnemyPatrol>& t) {
-  t.Field("points", &EnemyPatrol::points)
-      .Field("destPoint", &EnemyPatrol::destPoint)
-      .Field("agent", &EnemyPatrol::agent)
+  OUTBREAK_FIELDS(t, points, destPoint, agent)
       .Op("GotoNextPoint", &EnemyPatrol::GotoNextPoint);
 }
 

@@ -3,11 +3,17 @@
 // and the content checker all work from this one description.
 //
 //   void Door::Describe(engine::TypeBuilder<Door>& t) {
-//     t.Field("openSpeed", &Door::openSpeed)
-//      .Field("onOpened", &Door::onOpened)
-//      .Op("Open", &Door::Open);
+//     OUTBREAK_FIELDS(t, openSpeed, onOpened)      // each member named once
+//         .Property("isOpen", &Door::IsOpen)         // a getter; (name, &Door::SetX, &Door::X) adds a setter
+//         .Op("Open", &Door::Open);
 //   }
 //   engine::TypeRegistry::Get().RegisterComponent<Door>("Door");   // calls Door::Describe
+//
+// Fields whose name begins with '_' are working state: scenarios read them, but content cannot
+// set them and copies of objects start them afresh. OUTBREAK_STATE marks other members so,
+// OUTBREAK_AUTHORED keeps a '_' member authored. Operations take bool, int, float, strings,
+// vectors, objects, components (content names the object that carries one) and registered
+// enumerations (content gives the value's name).
 #pragma once
 
 #include <functional>
@@ -15,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeindex>
 #include <utility>
@@ -70,7 +77,11 @@ struct FieldInfo {
   std::string name;
   const TypeDesc* desc = nullptr;
   std::function<void*(void* owner)> address;
+  bool working = false;  // readable, never set by content, not copied with its object
 };
+
+// Whether a field holds authored data or working state; ByName: working when it begins with '_'.
+enum class FieldUse { ByName, Authored, Working };
 
 // A computed value read (and maybe written) through functions: Transform.position, say.
 struct PropertyInfo {
@@ -192,15 +203,31 @@ const T* OwnerCast(const void* owner) {
 }
 
 template <class A>
+struct ComponentArg {
+  static constexpr bool value = false;
+};
+template <class C>
+struct ComponentArg<C*> {
+  static constexpr bool value = std::is_base_of_v<Component, C>;
+  using Target = C;
+};
+template <class C>
+struct ComponentArg<Ref<C>> {
+  static constexpr bool value = std::is_base_of_v<Component, C>;
+  using Target = C;
+};
+
+template <class A>
 constexpr ArgKind ArgKindOf() {
   using D = std::remove_cvref_t<A>;
   if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
   else if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
   else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
-  else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
+  else if constexpr (std::is_same_v<D, std::string> || std::is_enum_v<D>) return ArgKind::String;
   else if constexpr (std::is_same_v<D, Vec3>) return ArgKind::Vec3;
   else if constexpr (std::is_same_v<D, GameObject*> || std::is_same_v<D, Ref<GameObject>>) return ArgKind::Object;
-  else static_assert(sizeof(D) == 0, "operations take bool, int, float, std::string, Vec3 or GameObject*");
+  else if constexpr (ComponentArg<D>::value) return ArgKind::Object;
+  else static_assert(sizeof(D) == 0, "operations take bool, int, float, std::string, Vec3, an enum, GameObject* or a component");
 }
 
 template <class A>
@@ -215,6 +242,35 @@ std::remove_cvref_t<A> FromValue(const Value& v) {
   else return Ref<GameObject>(AsObject(v));
 }
 
+// Operation arguments that need the receiver and the operation for their messages. False when
+// the argument does not fit (the message is logged) and the operation must not run.
+bool EnumArg(const Component& receiver, const std::string& op, std::type_index type, const Value& v, int& out);
+void ReportMissingComponent(const Component& receiver, const std::string& op, const GameObject& holder,
+                            std::type_index wanted);
+
+template <class A>
+bool ReadArg(const Component& receiver, const std::string& op, const Value& v, std::remove_cvref_t<A>& out) {
+  using D = std::remove_cvref_t<A>;
+  if constexpr (std::is_enum_v<D>) {
+    int i = 0;
+    if (!EnumArg(receiver, op, typeid(D), v, i)) return false;
+    out = static_cast<D>(i);
+  } else if constexpr (ComponentArg<D>::value) {
+    // Content names the object; none passes none on, so the operation reports it as it would.
+    using C = typename ComponentArg<D>::Target;
+    GameObject* holder = AsObject(v);
+    C* c = holder ? holder->GetComponent<C>() : nullptr;
+    if (holder && !c) {
+      ReportMissingComponent(receiver, op, *holder, typeid(C));
+      return false;
+    }
+    out = D(c);
+  } else {
+    out = FromValue<A>(v);
+  }
+  return true;
+}
+
 template <class M>
 Value ToValue(const M& m) {
   if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, int> || std::is_same_v<M, float> ||
@@ -226,6 +282,10 @@ Value ToValue(const M& m) {
     return m.eulerAngles();
   } else if constexpr (std::is_same_v<M, GameObject*>) {
     return Ref<GameObject>(m);
+  } else if constexpr (std::is_pointer_v<M> && std::is_base_of_v<Component, std::remove_cv_t<std::remove_pointer_t<M>>>) {
+    return Ref<GameObject>(m ? &m->gameObject() : nullptr);  // a component reads as its object
+  } else if constexpr (std::is_enum_v<M>) {
+    return static_cast<int>(m);
   } else {
     static_assert(sizeof(M) == 0, "properties are bool, int, float, std::string, Vec3, Quat or GameObject*");
   }
@@ -242,6 +302,8 @@ template <class M>
 constexpr ArgKind PropKindOf() {
   if constexpr (std::is_same_v<M, double>) return ArgKind::Float;
   else if constexpr (std::is_same_v<M, Quat>) return ArgKind::Vec3;
+  else if constexpr (std::is_enum_v<M>) return ArgKind::Int;
+  else if constexpr (std::is_pointer_v<M>) return ArgKind::Object;
   else return ArgKindOf<M>();
 }
 
@@ -341,17 +403,42 @@ const TypeDesc& DescOf() {
   return desc;
 }
 
+namespace detail {
+template <class F>
+struct MemberFn;
+template <class C, class R, class... A>
+struct MemberFn<R (C::*)(A...)> {
+  using Class = C;
+  using Result = R;
+  static constexpr size_t arity = sizeof...(A);
+  using Arg = std::tuple_element_t<0, std::tuple<A..., void>>;
+};
+template <class C, class R, class... A>
+struct MemberFn<R (C::*)(A...) const> : MemberFn<R (C::*)(A...)> {};
+template <class C, class R, class... A>
+struct MemberFn<R (C::*)(A...) noexcept> : MemberFn<R (C::*)(A...)> {};
+template <class C, class R, class... A>
+struct MemberFn<R (C::*)(A...) const noexcept> : MemberFn<R (C::*)(A...)> {};
+
+bool IsWorkingName(std::string_view name);
+void ReportUnregisteredBase(const TypeInfo& type);
+}  // namespace detail
+
 template <class T>
 class TypeBuilder {
  public:
+  using Type = T;
   explicit TypeBuilder(TypeInfo& info) : info_(&info) {}
 
   template <class C, class M>
-  TypeBuilder& Field(const std::string& name, M C::*member) {
+  TypeBuilder& Field(const std::string& name, M C::*member, FieldUse use = FieldUse::ByName) {
     static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
-    info_->fields.push_back(FieldInfo{name, &DescOf<M>(), [member](void* owner) -> void* {
+    const bool working = use == FieldUse::Working || (use == FieldUse::ByName && detail::IsWorkingName(name));
+    info_->fields.push_back(FieldInfo{name, &DescOf<M>(),
+                                      [member](void* owner) -> void* {
                                         return &(static_cast<C*>(detail::OwnerCast<T>(owner))->*member);
-                                      }});
+                                      },
+                                      working});
     return *this;
   }
 
@@ -370,44 +457,106 @@ class TypeBuilder {
     return *this;
   }
 
-  template <class C, class R>
-  TypeBuilder& Op(const std::string& name, R (C::*fn)()) {
-    static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
-    info_->operations.push_back(OperationInfo{name, ArgKind::None, [fn](Component& c, const Value&) {
-                                                (static_cast<C*>(static_cast<T*>(&c))->*fn)();
-                                              }});
-    return *this;
+  // A read-only value through a const member function: Property("isOpen", &Door::IsOpen).
+  template <class G>
+    requires std::is_member_function_pointer_v<G>
+  TypeBuilder& Property(const std::string& name, G get) {
+    return AddProperty<G, std::nullptr_t>(name, get, nullptr);
   }
-  template <class C, class R>
-  TypeBuilder& Op(const std::string& name, R (C::*fn)() const) {
-    static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
-    info_->operations.push_back(OperationInfo{name, ArgKind::None, [fn](Component& c, const Value&) {
-                                                (static_cast<C*>(static_cast<T*>(&c))->*fn)();
-                                              }});
-    return *this;
+  // Setter first, as in EnTT: Property("time", &AudioSource::SetTime, &AudioSource::time).
+  template <class S, class G>
+    requires std::is_member_function_pointer_v<S> && std::is_member_function_pointer_v<G>
+  TypeBuilder& Property(const std::string& name, S set, G get) {
+    return AddProperty<G, S>(name, get, set);
   }
-  template <class C, class R, class A>
-  TypeBuilder& Op(const std::string& name, R (C::*fn)(A)) {
+
+  // An operation with no or one argument; the result, if any, is dropped.
+  template <class F>
+    requires std::is_member_function_pointer_v<F>
+  TypeBuilder& Op(const std::string& name, F fn) {
+    using Fn = detail::MemberFn<F>;
+    using C = typename Fn::Class;
     static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
-    info_->operations.push_back(OperationInfo{name, detail::ArgKindOf<A>(), [fn](Component& c, const Value& v) {
-                                                (static_cast<C*>(static_cast<T*>(&c))->*fn)(detail::FromValue<A>(v));
-                                              }});
+    static_assert(Fn::arity <= 1, "operations take no or one argument");
+    OperationInfo op{name, ArgKind::None, {}};
+    if constexpr (Fn::arity == 0) {
+      op.call = [fn](Component& c, const Value&) { (Self<C>(c).*fn)(); };
+    } else {
+      using A = typename Fn::Arg;
+      op.arg = detail::ArgKindOf<A>();
+      op.call = [fn, name](Component& c, const Value& v) {
+        std::remove_cvref_t<A> arg{};
+        if (detail::ReadArg<A>(c, name, v, arg)) (Self<C>(c).*fn)(std::move(arg));
+      };
+    }
+    info_->operations.push_back(std::move(op));
     return *this;
   }
 
-  // Fields, properties and operations of a registered base type are found through it.
+  // Fields, properties and operations of a registered base type are found through it. The base
+  // must be registered first; naming it earlier is reported and leaves the type without a base.
   template <class B>
   TypeBuilder& Base() {
     static_assert(std::is_base_of_v<B, T>);
     info_->base = TypeRegistry::Get().Find(typeid(B));
+    if (!info_->base) detail::ReportUnregisteredBase(*info_);
     return *this;
   }
 
   TypeInfo& info() { return *info_; }
 
  private:
+  template <class C>
+  static C& Self(Component& c) {
+    return *static_cast<C*>(static_cast<T*>(&c));
+  }
+
+  template <class G, class S>
+  TypeBuilder& AddProperty(const std::string& name, G get, S set) {
+    using M = std::remove_cvref_t<typename detail::MemberFn<G>::Result>;
+    using C = typename detail::MemberFn<G>::Class;
+    static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
+    PropertyInfo p;
+    p.name = name;
+    p.kind = detail::PropKindOf<M>();
+    p.get = [get](const void* owner) {
+      return detail::ToValue<M>((static_cast<const C&>(*detail::OwnerCast<T>(owner)).*get)());
+    };
+    if constexpr (!std::is_same_v<S, std::nullptr_t>) {
+      using SC = typename detail::MemberFn<S>::Class;
+      static_assert(std::is_base_of_v<SC, T> || std::is_same_v<SC, T>);
+      p.set = [set](void* owner, const Value& v) {
+        (static_cast<SC&>(*detail::OwnerCast<T>(owner)).*set)(detail::PropFromValue<M>(v));
+      };
+    }
+    info_->properties.push_back(std::move(p));
+    return *this;
+  }
+
   TypeInfo* info_;
 };
+
+// Field lists that name each member once: OUTBREAK_FIELDS(t, openSpeed, onOpened) registers
+// Field("openSpeed", &T::openSpeed) and so on, and returns the builder for chaining.
+#define OUTBREAK_FIELDS(t, ...) OUTBREAK_FIELDS_AS_(t, ::engine::FieldUse::ByName, __VA_ARGS__)
+#define OUTBREAK_STATE(t, ...) OUTBREAK_FIELDS_AS_(t, ::engine::FieldUse::Working, __VA_ARGS__)
+#define OUTBREAK_AUTHORED(t, ...) OUTBREAK_FIELDS_AS_(t, ::engine::FieldUse::Authored, __VA_ARGS__)
+
+#define OUTBREAK_FIELDS_AS_(t, use, ...) (t) __VA_OPT__(OUTBREAK_EXPAND_(OUTBREAK_FIELD_EACH_(t, use, __VA_ARGS__)))
+#define OUTBREAK_FIELD_EACH_(t, use, m, ...) \
+  .Field(#m, &::engine::detail::BuilderType<decltype(t)>::m, use) \
+      __VA_OPT__(OUTBREAK_FIELD_AGAIN_ OUTBREAK_PARENS_(t, use, __VA_ARGS__))
+#define OUTBREAK_FIELD_AGAIN_() OUTBREAK_FIELD_EACH_
+#define OUTBREAK_PARENS_ ()
+#define OUTBREAK_EXPAND_(...) OUTBREAK_EXPAND3_(OUTBREAK_EXPAND3_(OUTBREAK_EXPAND3_(OUTBREAK_EXPAND3_(__VA_ARGS__))))
+#define OUTBREAK_EXPAND3_(...) OUTBREAK_EXPAND2_(OUTBREAK_EXPAND2_(OUTBREAK_EXPAND2_(OUTBREAK_EXPAND2_(__VA_ARGS__))))
+#define OUTBREAK_EXPAND2_(...) OUTBREAK_EXPAND1_(OUTBREAK_EXPAND1_(OUTBREAK_EXPAND1_(OUTBREAK_EXPAND1_(__VA_ARGS__))))
+#define OUTBREAK_EXPAND1_(...) __VA_ARGS__
+
+namespace detail {
+template <class B>
+using BuilderType = typename std::remove_reference_t<B>::Type;
+}  // namespace detail
 
 namespace detail {
 template <class T, class = void>

@@ -95,15 +95,8 @@ void Activity::ActivityFailed() {
 }
 
 void Activity::Describe(engine::TypeBuilder<Activity>& t) {
-  t.Field("PlayerInitPosition", &Activity::PlayerInitPosition)
-      .Field("playerPosReward", &Activity::playerPosReward)
-      .Field("Cash", &Activity::Cash)
-      .Field("OnInitDelayTimer", &Activity::OnInitDelayTimer)
-      .Field("OnCompleteDelayTimer", &Activity::OnCompleteDelayTimer)
-      .Field("OnInit", &Activity::OnInit)
-      .Field("OnComplete", &Activity::OnComplete)
-      .Field("OnFailed", &Activity::OnFailed)
-      .Field("UI", &Activity::UI)
+  OUTBREAK_FIELDS(t, PlayerInitPosition, playerPosReward, Cash, OnInitDelayTimer, OnCompleteDelayTimer, OnInit,
+                  OnComplete, OnFailed, UI)
       .Property<engine::GameObject*>("Instance", [](const Activity&) -> engine::GameObject* {
         Activity* i = Activity::Instance();
         return i ? &i->gameObject() : nullptr;
@@ -185,10 +178,7 @@ void ActivityManager::NexActivityUnlock(int i) { StoreMission(i); }
 void ActivityManager::watchVideo() {}
 
 void ActivityManager::Describe(engine::TypeBuilder<ActivityManager>& t) {
-  t.Field("InitFromGameManager", &ActivityManager::InitFromGameManager)
-      .Field("Activities", &ActivityManager::Activities)
-      .Field("Activity", &ActivityManager::Activity)
-      .Field("currentActivity", &ActivityManager::currentActivity)
+  OUTBREAK_FIELDS(t, InitFromGameManager, Activities, Activity, currentActivity)
       .Property<engine::GameObject*>("Instance", [](const ActivityManager&) -> engine::GameObject* {
         ActivityManager* i = ActivityManager::Instance();
         return i ? &i->gameObject() : nullptr;

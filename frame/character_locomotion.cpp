@@ -177,34 +177,12 @@ void GroundMechanics::OnAnimatorMove() {
 }
 
 void GroundMechanics::Describe(engine::TypeBuilder<GroundMechanics>& t) {
-  t.Field("CanMoveForward", &GroundMechanics::CanMoveForward)
-      .Field("m_MovingTurnSpeed", &GroundMechanics::m_MovingTurnSpeed)
-      .Field("m_StationaryTurnSpeed", &GroundMechanics::m_StationaryTurnSpeed)
-      .Field("m_JumpPower", &GroundMechanics::m_JumpPower)
-      .Field("m_JumpPowerForward", &GroundMechanics::m_JumpPowerForward)
-      .Field("m_GravityMultiplier", &GroundMechanics::m_GravityMultiplier)
-      .Field("m_MoveSpeedMultiplier", &GroundMechanics::m_MoveSpeedMultiplier)
-      .Field("m_AnimSpeedMultiplier", &GroundMechanics::m_AnimSpeedMultiplier)
-      .Field("m_GroundCheckDistance", &GroundMechanics::m_GroundCheckDistance)
-      .Field("m_GroundCheckDistanceOffset", &GroundMechanics::m_GroundCheckDistanceOffset)
-      .Field("MinDistance", &GroundMechanics::MinDistance)
-      .Field("MaxDistance", &GroundMechanics::MaxDistance)
-      .Field("GroundMask", &GroundMechanics::GroundMask)
-      .Field("ForwardMask", &GroundMechanics::ForwardMask)
-      .Field("ForwarCastHeight", &GroundMechanics::ForwarCastHeight)
-      .Field("ForwarCastDistance", &GroundMechanics::ForwarCastDistance)
-      .Field("m_IsGrounded", &GroundMechanics::m_IsGrounded)
-      .Field("m_TurnAmount", &GroundMechanics::m_TurnAmount)
-      .Field("m_ForwardAmount", &GroundMechanics::m_ForwardAmount)
-      .Field("m_OrigGroundCheckDistance", &GroundMechanics::m_OrigGroundCheckDistance)
-      .Field("m_OrigGroundCheckOffsetDistance", &GroundMechanics::m_OrigGroundCheckOffsetDistance)
-      .Field("m_GroundNormal", &GroundMechanics::m_GroundNormal)
-      .Field("ForwardPosition", &GroundMechanics::ForwardPosition)
-      .Field("BackwardPositon", &GroundMechanics::BackwardPositon)
-      .Field("m_Rigidbody", &GroundMechanics::m_Rigidbody)
-      .Field("m_Animator", &GroundMechanics::m_Animator)
-      .Field("m_Transform", &GroundMechanics::m_Transform)
-      .Field("m_Grounder", &GroundMechanics::m_Grounder)
+  OUTBREAK_FIELDS(t, CanMoveForward, m_MovingTurnSpeed, m_StationaryTurnSpeed, m_JumpPower, m_JumpPowerForward,
+                  m_GravityMultiplier, m_MoveSpeedMultiplier, m_AnimSpeedMultiplier, m_GroundCheckDistance,
+                  m_GroundCheckDistanceOffset, MinDistance, MaxDistance, GroundMask, ForwardMask, ForwarCastHeight,
+                  ForwarCastDistance, m_IsGrounded, m_TurnAmount, m_ForwardAmount, m_OrigGroundCheckDistance,
+                  m_OrigGroundCheckOffsetDistance, m_GroundNormal, ForwardPosition, BackwardPositon, m_Rigidbody,
+                  m_Animator, m_Transform, m_Grounder)
       .Property<bool>("ascending", [](const GroundMechanics& g) { return g.ascending_; });
 }
 

@@ -52,13 +52,7 @@ void ControllerInputManager::InputHandler() {
 }
 
 void ControllerInputManager::Describe(engine::TypeBuilder<ControllerInputManager>& t) {
-  t.Field("CanControl", &ControllerInputManager::CanControl)
-      .Field("m_Character", &ControllerInputManager::m_Character)
-      .Field("m_Cam", &ControllerInputManager::m_Cam)
-      .Field("m_CamForward", &ControllerInputManager::m_CamForward)
-      .Field("m_Move", &ControllerInputManager::m_Move)
-      .Field("m_Jump", &ControllerInputManager::m_Jump)
-      .Field("m_Run", &ControllerInputManager::m_Run)
+  OUTBREAK_FIELDS(t, CanControl, m_Character, m_Cam, m_CamForward, m_Move, m_Jump, m_Run)
       .Op("Init", &ControllerInputManager::Init)
       .Op("TickUpdate", &ControllerInputManager::TickUpdate)
       .Op("AddUpdate", &ControllerInputManager::AddUpdate)

@@ -65,15 +65,13 @@ void GameManager::TimeScale(float time) { engine::Time::SetTimeScale(time); }
 void GameManager::GoogleAnalytic(std::string str) { engine::Log::Info(str); }
 
 void GameManager::Describe(engine::TypeBuilder<GameManager>& t) {
-  t.Field("Player", &GameManager::Player)
-      .Field("Mobile", &GameManager::Mobile)
-      .Field("Controller", &GameManager::Controller)
+  OUTBREAK_FIELDS(t, Player, Mobile, Controller)
       .Property<int>("m_InitAllBehavior", [](const GameManager& g) { return static_cast<int>(g.m_InitAllBehavior.size()); })
       .Property<int>("m_TickUpdate", [](const GameManager& g) { return static_cast<int>(g.m_TickUpdate.size()); })
       .Property<int>("m_FixedTickUpdate",
                      [](const GameManager& g) { return static_cast<int>(g.m_FixedTickUpdate.size()); })
       .Op("SetControlls", &GameManager::SetControlls)
-      .Op("SetPlayerPosition", &GameManager::SetPlayerPositionOf)
+      .Op("SetPlayerPosition", &GameManager::SetPlayerPosition)
       .Op("TimeScale", &GameManager::TimeScale)
       .Op("GoogleAnalytic", &GameManager::GoogleAnalytic);
 }

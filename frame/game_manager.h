@@ -34,8 +34,6 @@ class GameManager : public engine::Component {
   // Kept for the mission UI, which reports each change of focus here; it changes nothing.
   void SetControlls(bool value);
   void SetPlayerPosition(engine::Transform* t);
-  // The same, for event lists, which name the marker object.
-  void SetPlayerPositionOf(engine::GameObject* marker) { SetPlayerPosition(marker ? &marker->transform() : nullptr); }
   void TimeScale(float time);
   void GoogleAnalytic(std::string str);
 

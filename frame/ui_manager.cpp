@@ -32,7 +32,7 @@ size_t SequenceLength(unsigned char lead) {
 
 }  // namespace
 
-void Strings::Describe(engine::TypeBuilder<Strings>& t) { t.Field("helpSentence", &Strings::helpSentence); }
+void Strings::Describe(engine::TypeBuilder<Strings>& t) { OUTBREAK_FIELDS(t, helpSentence); }
 
 UIManager* UIManager::Instance() {
   if (UIManager* cached = gInstance.get()) return cached;
@@ -145,10 +145,6 @@ void UIManager::HelpSentence(Strings* str) {
   StartCoroutine(TypeSentence(str->helpSentence));
 }
 
-void UIManager::HelpSentenceOf(engine::GameObject* holder) {
-  HelpSentence(holder ? holder->GetComponent<Strings>() : nullptr);
-}
-
 void UIManager::okTextRemove() {
   if (engine::Text* t = infoText.get()) t->text.clear();
 }
@@ -164,25 +160,10 @@ engine::Routine UIManager::TypeSentence(std::string sentence) {
 }
 
 void UIManager::Describe(engine::TypeBuilder<UIManager>& t) {
-  t.Field("InitFromGameManager", &UIManager::InitFromGameManager)
-      .Field("ControlsGroup", &UIManager::ControlsGroup)
-      .Field("MissionRewardTxt", &UIManager::MissionRewardTxt)
-      .Field("MissionCompletePanel", &UIManager::MissionCompletePanel)
-      .Field("MissionFailedPanel", &UIManager::MissionFailedPanel)
-      .Field("infoPanel", &UIManager::infoPanel)
-      .Field("infoText", &UIManager::infoText)
-      .Field("gameManager", &UIManager::gameManager)
-      .Field("isFocus", &UIManager::isFocus)
-      .Field("pausePan", &UIManager::pausePan)
-      .Field("CurrentLevel", &UIManager::CurrentLevel)
-      .Field("LevelObjectives", &UIManager::LevelObjectives)
-      .Field("LevelObjectiveText", &UIManager::LevelObjectiveText)
-      .Field("HUDIndicatorGroup", &UIManager::HUDIndicatorGroup)
-      .Field("RewardCoinsTxt", &UIManager::RewardCoinsTxt)
-      .Field("Loading", &UIManager::Loading)
-      .Field("LoadingSlider", &UIManager::LoadingSlider)
-      .Field("LoadingText", &UIManager::LoadingText)
-      .Field("DoubleCoins", &UIManager::DoubleCoins)
+  OUTBREAK_FIELDS(t, InitFromGameManager, ControlsGroup, MissionRewardTxt, MissionCompletePanel, MissionFailedPanel,
+                  infoPanel, infoText, gameManager, isFocus, pausePan, CurrentLevel, LevelObjectives,
+                  LevelObjectiveText, HUDIndicatorGroup, RewardCoinsTxt, Loading, LoadingSlider, LoadingText,
+                  DoubleCoins)
       // The scene load in progress: its progress, -1 while there is none.
       .Property<float>("operation", [](const UIManager& u) { return u.operation ? u.operation->progress() : -1.f; })
       .Property<engine::GameObject*>("Instance", [](const UIManager&) -> engine::GameObject* {
@@ -199,7 +180,7 @@ void UIManager::Describe(engine::TypeBuilder<UIManager>& t) {
       .Op("Home", &UIManager::Home)
       .Op("HomeForfailed", &UIManager::HomeForfailed)
       .Op("LoadScene", &UIManager::LoadScene)
-      .Op("HelpSentence", &UIManager::HelpSentenceOf)
+      .Op("HelpSentence", &UIManager::HelpSentence)
       .Op("okTextRemove", &UIManager::okTextRemove);
 }
 

@@ -75,8 +75,6 @@ class UIManager : public engine::Component, public UpdateOptimized<UIManager> {
   // frame. Started as `ui->StartCoroutine(ui->LoadingScene("GP"))`.
   engine::Routine LoadingScene(std::string scene);
   void HelpSentence(Strings* str);
-  // For event lists, which name the object carrying the Strings component.
-  void HelpSentenceOf(engine::GameObject* holder);
   void okTextRemove();
   engine::Routine TypeSentence(std::string sentence);
 

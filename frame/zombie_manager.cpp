@@ -173,32 +173,10 @@ engine::Routine ZombieManager::Loading(std::string levelName) {
 }
 
 void ZombieManager::Describe(engine::TypeBuilder<ZombieManager>& t) {
-  t.Field("Env", &ZombieManager::Env)
-      .Field("Player", &ZombieManager::Player)
-      .Field("PauseMenu", &ZombieManager::PauseMenu)
-      .Field("YouWin", &ZombieManager::YouWin)
-      .Field("YouLose", &ZombieManager::YouLose)
-      .Field("ExitDialog", &ZombieManager::ExitDialog)
-      .Field("FPS_Controls", &ZombieManager::FPS_Controls)
-      .Field("Pausebtn", &ZombieManager::Pausebtn)
-      .Field("TimeImage", &ZombieManager::TimeImage)
-      .Field("loading", &ZombieManager::loading)
-      .Field("LoadingText", &ZombieManager::LoadingText)
-      .Field("Levels", &ZombieManager::Levels)
-      .Field("CurrentLevel", &ZombieManager::CurrentLevel)
-      .Field("PlayerSpawnPositions", &ZombieManager::PlayerSpawnPositions)
-      .Field("TotalTime", &ZombieManager::TotalTime)
-      .Field("TimeRunning", &ZombieManager::TimeRunning)
-      .Field("TimeText", &ZombieManager::TimeText)
-      .Field("LevelTimings", &ZombieManager::LevelTimings)
-      .Field("LevelObjectives", &ZombieManager::LevelObjectives)
-      .Field("LevelObjectiveText", &ZombieManager::LevelObjectiveText)
-      .Field("LongObjectiveArray", &ZombieManager::LongObjectiveArray)
-      .Field("LongObjectiveText", &ZombieManager::LongObjectiveText)
-      .Field("LoseSound", &ZombieManager::LoseSound)
-      .Field("LoseCam", &ZombieManager::LoseCam)
-      .Field("timemY", &ZombieManager::timemY)
-      .Field("gameLose", &ZombieManager::gameLose)
+  OUTBREAK_FIELDS(t, Env, Player, PauseMenu, YouWin, YouLose, ExitDialog, FPS_Controls, Pausebtn, TimeImage, loading,
+                  LoadingText, Levels, CurrentLevel, PlayerSpawnPositions, TotalTime, TimeRunning, TimeText,
+                  LevelTimings, LevelObjectives, LevelObjectiveText, LongObjectiveArray, LongObjectiveText, LoseSound,
+                  LoseCam, timemY, gameLose)
       // The waited-on operation: its progress, -1 while there is none (always, as nothing sets it).
       .Property<float>("asynLoading",
                        [](const ZombieManager& z) { return z.asynLoading ? z.asynLoading->progress() : -1.f; })

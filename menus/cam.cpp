@@ -11,6 +11,6 @@ void cam::Start() {
   }
 }
 
-void cam::Describe(engine::TypeBuilder<cam>& t) { t.Field("target", &cam::target); }
+void cam::Describe(engine::TypeBuilder<cam>& t) { OUTBREAK_FIELDS(t, target); }
 
 }  // namespace menus

@@ -20,6 +20,6 @@ void ControlsHelper::Update() {
   if (auto* text = helpText.get()) text->SetEnabled(!text->enabledSelf());
 }
 
-void ControlsHelper::Describe(engine::TypeBuilder<ControlsHelper>& t) { t.Field("helpText", &ControlsHelper::helpText); }
+void ControlsHelper::Describe(engine::TypeBuilder<ControlsHelper>& t) { OUTBREAK_FIELDS(t, helpText); }
 
 }  // namespace menus

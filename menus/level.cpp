@@ -62,11 +62,7 @@ void level::Choose(int index) {
 }
 
 void level::Describe(engine::TypeBuilder<level>& t) {
-  t.Field("Levels", &level::Levels)
-      .Field("lockImage", &level::lockImage)
-      .Field("loading", &level::loading)
-      .Field("progress_Text", &level::progress_Text)
-      .Field("sliderBar", &level::sliderBar)
+  OUTBREAK_FIELDS(t, Levels, lockImage, loading, progress_Text, sliderBar)
       .Property<bool>("isLoading", [](const level& l) { return l.IsRunning(l.loadingRoutine_); })
       .Op("Unlocker", &level::Unlocker)
       .Op("Back", &level::Back)

@@ -63,12 +63,7 @@ void LoadSave::PlayerSaved(int numSaved) {
 }
 
 void LoadSave::Describe(engine::TypeBuilder<LoadSave>& t) {
-  t.Field("Player", &LoadSave::Player)
-      .Field("ZeroPosition", &LoadSave::ZeroPosition)
-      .Field("UseZeroPosition", &LoadSave::UseZeroPosition)
-      .Field("ButtonsSaved", &LoadSave::ButtonsSaved)
-      .Field("SavedTriggers_", &LoadSave::SavedTriggers_)
-      .Field("Menu_", &LoadSave::Menu_)
+  OUTBREAK_FIELDS(t, Player, ZeroPosition, UseZeroPosition, ButtonsSaved, SavedTriggers_, Menu_)
       .Op("PlayerSaved", &LoadSave::PlayerSaved);
 }
 
@@ -77,6 +72,6 @@ void LoadButt::Start() {
   if (engine::GameObject* label = TextLoad.get()) label->SetActive(true);
 }
 
-void LoadButt::Describe(engine::TypeBuilder<LoadButt>& t) { t.Field("TextLoad", &LoadButt::TextLoad); }
+void LoadButt::Describe(engine::TypeBuilder<LoadButt>& t) { OUTBREAK_FIELDS(t, TextLoad); }
 
 }  // namespace menus

@@ -30,11 +30,9 @@ void LoadScene::Update() {
 }
 
 void LoadScene::Describe(engine::TypeBuilder<LoadScene>& t) {
-  t.Property<float>("async", [](const LoadScene& l) { return l.async ? l.async->progress() : 0.f; })
+  OUTBREAK_FIELDS(t, isLoading, levelName, lineBar)
+      .Property<float>("async", [](const LoadScene& l) { return l.async ? l.async->progress() : 0.f; })
       .Property<bool>("asyncDone", [](const LoadScene& l) { return l.async && l.async->isDone(); })
-      .Field("isLoading", &LoadScene::isLoading)
-      .Field("levelName", &LoadScene::levelName)
-      .Field("lineBar", &LoadScene::lineBar)
       .Op("_Start", &LoadScene::Begin);
 }
 

@@ -178,23 +178,10 @@ void Menu::OnObvodka(engine::GameObject* text) { MoveBar(Obvod, text, "OnObvodka
 void Menu::OnObvodka2(engine::GameObject* text) { MoveBar(Obvod2, text, "OnObvodka2"); }
 
 void Menu::Describe(engine::TypeBuilder<Menu>& t) {
-  t.Field("Obvod", &Menu::Obvod)
-      .Field("Obvod2", &Menu::Obvod2)
-      .Field("_LoadScene", &Menu::_LoadScene)
-      .Field("MenuParentObject", &Menu::MenuParentObject)
-      .Field("FoneLoad", &Menu::FoneLoad)
-      .Field("LoadParentObject", &Menu::LoadParentObject)
-      .Field("OptionsParentObject", &Menu::OptionsParentObject)
-      .Field("CreditsParentObject", &Menu::CreditsParentObject)
-      .Field("SaveLoadParentObject", &Menu::SaveLoadParentObject)
-      .Field("SliderSound", &Menu::SliderSound)
-      .Field("SliderGraph", &Menu::SliderGraph)
-      .Field("SliderResolut", &Menu::SliderResolut)
-      .Field("TextTime", &Menu::TextTime)
-      .Field("soundPlayer", &Menu::soundPlayer)
-      .Field("UnderLineClip", &Menu::UnderLineClip)
-      .Field("ClickClip", &Menu::ClickClip)
-      .Field("ButtonsSaved", &Menu::ButtonsSaved)
+  OUTBREAK_AUTHORED(t, _LoadScene);  // content names the scene's loader
+  OUTBREAK_FIELDS(t, Obvod, Obvod2, MenuParentObject, FoneLoad, LoadParentObject, OptionsParentObject,
+                  CreditsParentObject, SaveLoadParentObject, SliderSound, SliderGraph, SliderResolut, TextTime,
+                  soundPlayer, UnderLineClip, ClickClip, ButtonsSaved)
       .Op("OnLoadGame", &Menu::OnLoadGame)
       .Op("OnLoadLevel", &Menu::OnLoadLevel)
       .Op("OnSaveLoad", &Menu::OnSaveLoad)

@@ -29,7 +29,7 @@ void OnMenu::Update() {
 }
 
 void OnMenu::Describe(engine::TypeBuilder<OnMenu>& t) {
-  t.Field("MenuCanvas", &OnMenu::MenuCanvas).Field("Menu_", &OnMenu::Menu_);
+  OUTBREAK_FIELDS(t, MenuCanvas, Menu_);
 }
 
 void Cursors::Start() { engine::Cursor::SetVisible(false); }
@@ -43,7 +43,7 @@ void Cursors::Update() {
 }
 
 void Cursors::Describe(engine::TypeBuilder<Cursors>& t) {
-  t.Field("OnMenu_", &Cursors::OnMenu_)
+  OUTBREAK_FIELDS(t, OnMenu_)
       .Property<bool>("cursorVisible", [](const Cursors&) { return engine::Cursor::visible(); });
 }
 

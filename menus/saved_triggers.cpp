@@ -8,7 +8,7 @@
 
 namespace menus {
 
-void NumsSaveds::Describe(engine::TypeBuilder<NumsSaveds>& t) { t.Field("SaveTrig", &NumsSaveds::SaveTrig); }
+void NumsSaveds::Describe(engine::TypeBuilder<NumsSaveds>& t) { OUTBREAK_FIELDS(t, SaveTrig); }
 
 void SavedTriggers::Start() {
   // Every slot carries one flag per trigger object; a scene that gives fewer or more is fixed
@@ -65,9 +65,8 @@ bool SavedTriggers::RecordUsedUp(int slot) {
 }
 
 void SavedTriggers::Describe(engine::TypeBuilder<SavedTriggers>& t) {
-  t.Field("TriggerObjects", &SavedTriggers::TriggerObjects)
-      .Field("TagTrigger", &SavedTriggers::TagTrigger)
-      .Field("_NumsSaveds", &SavedTriggers::_NumsSaveds)
+  OUTBREAK_AUTHORED(t, _NumsSaveds);  // each scene gives its slots
+  OUTBREAK_FIELDS(t, TriggerObjects, TagTrigger)
       .Op("SaveNums", &SavedTriggers::SaveNums);
 }
 

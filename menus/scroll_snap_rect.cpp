@@ -339,40 +339,12 @@ void ScrollSnapRect::OnEndDrag(const engine::PointerEventData&) {
 
 void ScrollSnapRect::Describe(engine::TypeBuilder<ScrollSnapRect>& t) {
   using S = ScrollSnapRect;
-  t.Field("startingPage", &S::startingPage)
-      .Field("fastSwipeThresholdTime", &S::fastSwipeThresholdTime)
-      .Field("fastSwipeThresholdDistance", &S::fastSwipeThresholdDistance)
-      .Field("decelerationRate", &S::decelerationRate)
-      .Field("prevButton", &S::prevButton)
-      .Field("nextButton", &S::nextButton)
-      .Field("unselectedPage", &S::unselectedPage)
-      .Field("selectedPage", &S::selectedPage)
-      .Field("pageSelectionIcons", &S::pageSelectionIcons)
-      .Field("Levels", &S::Levels)
-      .Field("Button_Sound", &S::Button_Sound)
-      .Field("Select_Sound", &S::Select_Sound)
-      .Field("Select_Btn", &S::Select_Btn)
-      .Field("loading", &S::loading)
-      .Field("Event_System", &S::Event_System)
-      .Field("progress_Text", &S::progress_Text)
-      .Field("sliderBar", &S::sliderBar)
-      .Field("TempAdBtn", &S::TempAdBtn)
-      .Field("_scrollRectComponent", &S::_scrollRectComponent)
-      .Field("_scrollRectRect", &S::_scrollRectRect)
-      .Field("_container", &S::_container)
-      .Field("_horizontal", &S::_horizontal)
-      .Field("_pageCount", &S::_pageCount)
-      .Field("_currentPage", &S::_currentPage)
-      .Field("_fastSwipeThresholdMaxLimit", &S::_fastSwipeThresholdMaxLimit)
-      .Field("_pagePositions", &S::_pagePositions)
-      .Field("_lerp", &S::_lerp)
-      .Field("_lerpTo", &S::_lerpTo)
-      .Field("_dragging", &S::_dragging)
-      .Field("_timeStamp", &S::_timeStamp)
-      .Field("_startPosition", &S::_startPosition)
-      .Field("_showPageSelection", &S::_showPageSelection)
-      .Field("_previousPageSelectionIndex", &S::_previousPageSelectionIndex)
-      .Field("_pageSelectionImages", &S::_pageSelectionImages)
+  OUTBREAK_FIELDS(t, startingPage, fastSwipeThresholdTime, fastSwipeThresholdDistance, decelerationRate, prevButton,
+                  nextButton, unselectedPage, selectedPage, pageSelectionIcons, Levels, Button_Sound, Select_Sound,
+                  Select_Btn, loading, Event_System, progress_Text, sliderBar, TempAdBtn, _scrollRectComponent,
+                  _scrollRectRect, _container, _horizontal, _pageCount, _currentPage, _fastSwipeThresholdMaxLimit,
+                  _pagePositions, _lerp, _lerpTo, _dragging, _timeStamp, _startPosition, _showPageSelection,
+                  _previousPageSelectionIndex, _pageSelectionImages)
       .Property<bool>("isLoading", [](const S& s) { return s.IsRunning(s.loadingRoutine_); })
       .Op("NextScreen", &S::NextScreen)
       .Op("PreviousScreen", &S::PreviousScreen)

@@ -75,16 +75,6 @@ void CameraManager::AddCameraAnimator(engine::Animator* a) {
   if (!known) CameraAnimators.emplace_back(a);
 }
 
-void CameraManager::AddCameraAnimatorOf(engine::GameObject* holder) {
-  engine::Animator* a = holder ? holder->GetComponent<engine::Animator>() : nullptr;
-  if (holder && !a) {
-    engine::Log::Warning(
-        engine::Log::Str("CameraManager '", name(), "': '", holder->name(), "' has no Animator to add"));
-    return;
-  }
-  AddCameraAnimator(a);
-}
-
 void CameraManager::SetTarget(engine::Transform* t) { Target = t; }
 
 void CameraManager::BlendModeChange(engine::BlendMode Blend) {
@@ -96,18 +86,11 @@ void CameraManager::BlendModeChange(engine::BlendMode Blend) {
 }
 
 void CameraManager::Describe(engine::TypeBuilder<CameraManager>& t) {
-  t.Field("InitFromGameManager", &CameraManager::InitFromGameManager)
-      .Field("Target", &CameraManager::Target)
-      .Field("CameraBrain", &CameraManager::CameraBrain)
-      .Field("MainCamera", &CameraManager::MainCamera)
-      .Field("camera", &CameraManager::camera)
-      .Field("gameManager", &CameraManager::gameManager)
-      .Field("focus", &CameraManager::focus)
-      .Field("CameraAnimators", &CameraManager::CameraAnimators)
-      .Field("Controller", &CameraManager::Controller)
+  OUTBREAK_FIELDS(t, InitFromGameManager, Target, CameraBrain, MainCamera, camera, gameManager, focus,
+                  CameraAnimators, Controller)
       .Op("Shake", &CameraManager::Shake)
-      .Op("AddCameraAnimator", &CameraManager::AddCameraAnimatorOf)
-      .Op("SetTarget", &CameraManager::SetTargetOf)
+      .Op("AddCameraAnimator", &CameraManager::AddCameraAnimator)
+      .Op("SetTarget", &CameraManager::SetTarget)
       .Op("AddUpdate", &CameraManager::AddUpdate)
       .Op("RemoveUpdate", &CameraManager::RemoveUpdate)
       .Op("TickUpdate", &CameraManager::TickUpdate);

@@ -51,10 +51,6 @@ class CameraManager : public engine::Component, public frame::UpdateOptimized<Ca
   void BlendModeChange(engine::BlendMode Blend);
   void TickUpdate() override {}
 
-  // For event lists, which name objects.
-  void AddCameraAnimatorOf(engine::GameObject* holder);
-  void SetTargetOf(engine::GameObject* target) { SetTarget(target ? &target->transform() : nullptr); }
-
   static void Describe(engine::TypeBuilder<CameraManager>& t);
 };
 

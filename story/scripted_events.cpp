@@ -16,10 +16,7 @@ void EventTriggers::Start() { OnStartEvent.Invoke(); }
 void EventTriggers::OnDisable() { OnDisableEvents.Invoke(); }
 
 void EventTriggers::Describe(engine::TypeBuilder<EventTriggers>& t) {
-  t.Field("OnAwakeEvent", &EventTriggers::OnAwakeEvent)
-      .Field("OnEnableEvent", &EventTriggers::OnEnableEvent)
-      .Field("OnStartEvent", &EventTriggers::OnStartEvent)
-      .Field("OnDisableEvents", &EventTriggers::OnDisableEvents);
+  OUTBREAK_FIELDS(t, OnAwakeEvent, OnEnableEvent, OnStartEvent, OnDisableEvents);
 }
 
 void EventTriggersDelay::OnEnable() { pending_ = StartCoroutine(FireLater()); }
@@ -38,7 +35,7 @@ engine::Routine EventTriggersDelay::FireLater() {
 }
 
 void EventTriggersDelay::Describe(engine::TypeBuilder<EventTriggersDelay>& t) {
-  t.Field("EnableDelay", &EventTriggersDelay::EnableDelay).Field("OnEnableEvent", &EventTriggersDelay::OnEnableEvent);
+  OUTBREAK_FIELDS(t, EnableDelay, OnEnableEvent);
 }
 
 void AutoDestroy::Start() { engine::Destroy(&gameObject(), kLifetime); }
@@ -48,19 +45,13 @@ void AutoDestroy::Describe(engine::TypeBuilder<AutoDestroy>&) {}
 void ConditionalTriggerEvents::OnEvent() { OnTriggerEvent.Invoke(); }
 
 void ConditionalTriggerEvents::Describe(engine::TypeBuilder<ConditionalTriggerEvents>& t) {
-  t.Field("OnTriggerEvent", &ConditionalTriggerEvents::OnTriggerEvent).Op("OnEvent", &ConditionalTriggerEvents::OnEvent);
+  OUTBREAK_FIELDS(t, OnTriggerEvent)
+      .Op("OnEvent", &ConditionalTriggerEvents::OnEvent);
 }
 
-ConditionalTriggerEvents* ConditionalOn(engine::GameObject* holder, const std::string& who) {
-  if (!holder) {
-    engine::Log::Warning(engine::Log::Str(who, ": arming needs an object with a ConditionalTriggerEvents"));
-    return nullptr;
-  }
-  auto* events = holder->GetComponent<ConditionalTriggerEvents>();
-  if (!events) {
-    engine::Log::Warning(engine::Log::Str(who, ": '", holder->name(), "' has no ConditionalTriggerEvents to arm"));
-  }
-  return events;
+bool Arming(const ConditionalTriggerEvents* events, const std::string& who) {
+  if (!events) engine::Log::Warning(engine::Log::Str(who, ": arming needs an object with a ConditionalTriggerEvents"));
+  return events != nullptr;
 }
 
 void ButtonEventsAssign::AssignEvents() {
@@ -93,11 +84,7 @@ void ButtonEventsAssign::Events() {
 }
 
 void ButtonEventsAssign::AddConditionalEvent(ConditionalTriggerEvents* events) {
-  if (events) ConditionalEvents = events;
-}
-
-void ButtonEventsAssign::AddConditionalEventOf(engine::GameObject* holder) {
-  AddConditionalEvent(ConditionalOn(holder, engine::Log::Str("ButtonEventsAssign '", name(), "'")));
+  if (Arming(events, engine::Log::Str("ButtonEventsAssign '", name(), "'"))) ConditionalEvents = events;
 }
 
 void ButtonEventsAssign::RemoveConditionalEvent() { ConditionalEvents = nullptr; }
@@ -111,13 +98,11 @@ void ButtonEventsAssign::HideButton() {
 }
 
 void ButtonEventsAssign::Describe(engine::TypeBuilder<ButtonEventsAssign>& t) {
-  t.Field("Button", &ButtonEventsAssign::Button)
-      .Field("OnButtonClick", &ButtonEventsAssign::OnButtonClick)
-      .Field("ConditionalEvents", &ButtonEventsAssign::ConditionalEvents)
+  OUTBREAK_FIELDS(t, Button, OnButtonClick, ConditionalEvents)
       .Op("AssignEvents", &ButtonEventsAssign::AssignEvents)
       .Op("Events", &ButtonEventsAssign::Events)
       // Event lists name the object that carries the conditional component.
-      .Op("AddConditionalEvent", &ButtonEventsAssign::AddConditionalEventOf)
+      .Op("AddConditionalEvent", &ButtonEventsAssign::AddConditionalEvent)
       .Op("RemoveConditionalEvent", &ButtonEventsAssign::RemoveConditionalEvent)
       .Property<int>("listenerCount", [](const ButtonEventsAssign& b) {
         return b.Button ? static_cast<int>(b.Button->listeners.size()) : 0;
@@ -139,7 +124,8 @@ void ButtonInvoker::OnClickInvokeButtton() {
 }
 
 void ButtonInvoker::Describe(engine::TypeBuilder<ButtonInvoker>& t) {
-  t.Field("Button_", &ButtonInvoker::Button_).Op("OnClickInvokeButtton", &ButtonInvoker::OnClickInvokeButtton);
+  OUTBREAK_FIELDS(t, Button_)
+      .Op("OnClickInvokeButtton", &ButtonInvoker::OnClickInvokeButtton);
 }
 
 void DelayTriggerEvent::TriggerEvent(float time) { StartCoroutine(TriggerEventIEnumerator(time)); }
@@ -163,10 +149,7 @@ engine::Routine DelayTriggerEvent::TriggerEventIEnumerator(float time) {
 }
 
 void DelayTriggerEvent::Describe(engine::TypeBuilder<DelayTriggerEvent>& t) {
-  t.Field("Events", &DelayTriggerEvent::Events)
-      .Field("FocusPoint", &DelayTriggerEvent::FocusPoint)
-      .Field("foucsAuto", &DelayTriggerEvent::foucsAuto)
-      .Field("TimerText", &DelayTriggerEvent::TimerText)
+  OUTBREAK_FIELDS(t, Events, FocusPoint, foucsAuto, TimerText)
       .Op("TriggerEvent", &DelayTriggerEvent::TriggerEvent);
 }
 

@@ -60,9 +60,8 @@ class ConditionalTriggerEvents : public engine::Component {
   static void Describe(engine::TypeBuilder<ConditionalTriggerEvents>& t);
 };
 
-// The conditional component on `holder`, for the arming operations that event lists call with
-// the object that carries it. None (with a warning naming `who`) when it has none.
-ConditionalTriggerEvents* ConditionalOn(engine::GameObject* holder, const std::string& who);
+// For the arming operations: true when there is something to arm; none is warned about, naming `who`.
+bool Arming(const ConditionalTriggerEvents* events, const std::string& who);
 
 // An interaction button: a volume's enter list calls AssignEvents, which shows the button with
 // Events as its only listener; a press acts once and hides the button again.
@@ -75,8 +74,6 @@ class ButtonEventsAssign : public engine::Component {
   void AssignEvents();
   void Events();
   void AddConditionalEvent(ConditionalTriggerEvents* events);
-  // The same for event lists, which name the object that carries the conditional component.
-  void AddConditionalEventOf(engine::GameObject* holder);
   void RemoveConditionalEvent();
   // Hides the button's object; what leaving a volume does.
   void HideButton();

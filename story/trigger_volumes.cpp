@@ -10,16 +10,10 @@ namespace story {
 bool CheckTags(const engine::Collider& other, const std::string& tag) { return other.gameObject().CompareTag(tag); }
 
 void TriggerEvents::AddOnEnterConditionalEvent(ConditionalTriggerEvents* events) {
-  if (events) OnEnterConditionalEvents = events;
+  if (Arming(events, engine::Log::Str("TriggerEvents '", name(), "'"))) OnEnterConditionalEvents = events;
 }
 void TriggerEvents::AddOnExitConditionalEvent(ConditionalTriggerEvents* events) {
-  if (events) OnExitConditionalEvents = events;
-}
-void TriggerEvents::AddOnEnterConditionalEventOf(engine::GameObject* holder) {
-  AddOnEnterConditionalEvent(ConditionalOn(holder, engine::Log::Str("TriggerEvents '", name(), "'")));
-}
-void TriggerEvents::AddOnExitConditionalEventOf(engine::GameObject* holder) {
-  AddOnExitConditionalEvent(ConditionalOn(holder, engine::Log::Str("TriggerEvents '", name(), "'")));
+  if (Arming(events, engine::Log::Str("TriggerEvents '", name(), "'"))) OnExitConditionalEvents = events;
 }
 void TriggerEvents::RemoveOnEnterConditionalEvent() { OnEnterConditionalEvents = nullptr; }
 void TriggerEvents::RemoveOnExitConditionalEvent() { OnExitConditionalEvents = nullptr; }
@@ -48,13 +42,10 @@ void TriggerEvents::OnTriggerExit(engine::Collider& other) {
 }
 
 void TriggerEvents::Describe(engine::TypeBuilder<TriggerEvents>& t) {
-  t.Field("TriggerTags", &TriggerEvents::TriggerTags)
-      .Field("OnTriggerEnterEvent", &TriggerEvents::OnTriggerEnterEvent)
-      .Field("OnTriggerExitEvent", &TriggerEvents::OnTriggerExitEvent)
-      .Field("OnEnterConditionalEvents", &TriggerEvents::OnEnterConditionalEvents)
-      .Field("OnExitConditionalEvents", &TriggerEvents::OnExitConditionalEvents)
-      .Op("AddOnEnterConditionalEvent", &TriggerEvents::AddOnEnterConditionalEventOf)
-      .Op("AddOnExitConditionalEvent", &TriggerEvents::AddOnExitConditionalEventOf)
+  OUTBREAK_FIELDS(t, TriggerTags, OnTriggerEnterEvent, OnTriggerExitEvent, OnEnterConditionalEvents,
+                  OnExitConditionalEvents)
+      .Op("AddOnEnterConditionalEvent", &TriggerEvents::AddOnEnterConditionalEvent)
+      .Op("AddOnExitConditionalEvent", &TriggerEvents::AddOnExitConditionalEvent)
       .Op("RemoveOnEnterConditionalEvent", &TriggerEvents::RemoveOnEnterConditionalEvent)
       .Op("RemoveOnExitConditionalEvent", &TriggerEvents::RemoveOnExitConditionalEvent);
 }
@@ -82,9 +73,7 @@ void MakeChildEvent::OnTriggerExit(engine::Collider& other) {
 }
 
 void MakeChildEvent::Describe(engine::TypeBuilder<MakeChildEvent>& t) {
-  t.Field("TriggerTags", &MakeChildEvent::TriggerTags)
-      .Field("OnTriggerEnterEvent", &MakeChildEvent::OnTriggerEnterEvent)
-      .Field("OnTriggerExitEvent", &MakeChildEvent::OnTriggerExitEvent);
+  OUTBREAK_FIELDS(t, TriggerTags, OnTriggerEnterEvent, OnTriggerExitEvent);
 }
 
 void LookAtTrigger::LookAt(engine::Transform* t, engine::Transform* looker) {
@@ -120,10 +109,7 @@ void LookAtTrigger::OnTriggerExit(engine::Collider& other) {
 }
 
 void LookAtTrigger::Describe(engine::TypeBuilder<LookAtTrigger>& t) {
-  t.Field("TriggerTags", &LookAtTrigger::TriggerTags)
-      .Field("Looker", &LookAtTrigger::Looker)
-      .Field("OnTriggerEnterEvent", &LookAtTrigger::OnTriggerEnterEvent)
-      .Field("OnTriggerExitEvent", &LookAtTrigger::OnTriggerExitEvent);
+  OUTBREAK_FIELDS(t, TriggerTags, Looker, OnTriggerEnterEvent, OnTriggerExitEvent);
 }
 
 bool EventTrig::Matches(const engine::Collider& other) const {
@@ -152,12 +138,7 @@ void EventTrig::Update() {
 }
 
 void EventTrig::Describe(engine::TypeBuilder<EventTrig>& t) {
-  t.Field("NachObject", &EventTrig::NachObject)
-      .Field("Trigger", &EventTrig::Trigger)
-      .Field("DestroyYesNo", &EventTrig::DestroyYesNo)
-      .Field("TimeDestroy", &EventTrig::TimeDestroy)
-      .Field("count", &EventTrig::count)
-      .Field("tim", &EventTrig::tim);
+  OUTBREAK_FIELDS(t, NachObject, Trigger, DestroyYesNo, TimeDestroy, count, tim);
 }
 
 }  // namespace story

@@ -26,9 +26,6 @@ class TriggerEvents : public engine::Component {
 
   void AddOnEnterConditionalEvent(ConditionalTriggerEvents* events);
   void AddOnExitConditionalEvent(ConditionalTriggerEvents* events);
-  // The same for event lists, which name the object that carries the conditional component.
-  void AddOnEnterConditionalEventOf(engine::GameObject* holder);
-  void AddOnExitConditionalEventOf(engine::GameObject* holder);
   void RemoveOnEnterConditionalEvent();
   void RemoveOnExitConditionalEvent();
   bool CheckTags(const engine::Collider& other, const std::string& tag) const { return story::CheckTags(other, tag); }

@@ -6,74 +6,48 @@
 namespace engine {
 
 void AnimationKey::Describe(TypeBuilder<AnimationKey>& t) {
-  t.Field("time", &AnimationKey::time).Field("value", &AnimationKey::value);
+  OUTBREAK_FIELDS(t, time, value);
 }
 
 void AnimationTrack::Describe(TypeBuilder<AnimationTrack>& t) {
-  t.Field("path", &AnimationTrack::path)
-      .Field("positionKeys", &AnimationTrack::positionKeys)
-      .Field("rotationKeys", &AnimationTrack::rotationKeys);
+  OUTBREAK_FIELDS(t, path, positionKeys, rotationKeys);
 }
 
 void AnimationClip::Describe(TypeBuilder<AnimationClip>& t) {
-  t.Field("length", &AnimationClip::length)
-      .Field("speed", &AnimationClip::speed)
-      .Field("loop", &AnimationClip::loop)
-      .Field("rootMotionSpeed", &AnimationClip::rootMotionSpeed)
-      .Field("rootMotionTurn", &AnimationClip::rootMotionTurn)
-      .Field("tracks", &AnimationClip::tracks);
+  OUTBREAK_FIELDS(t, length, speed, loop, rootMotionSpeed, rootMotionTurn, tracks);
 }
 
 void AnimatorControllerParameter::Describe(TypeBuilder<AnimatorControllerParameter>& t) {
-  t.Field("name", &AnimatorControllerParameter::name)
-      .Field("type", &AnimatorControllerParameter::type)
-      .Field("defaultBool", &AnimatorControllerParameter::defaultBool)
-      .Field("defaultInt", &AnimatorControllerParameter::defaultInt)
-      .Field("defaultFloat", &AnimatorControllerParameter::defaultFloat);
+  OUTBREAK_FIELDS(t, name, type, defaultBool, defaultInt, defaultFloat);
 }
 
 void AnimatorCondition::Describe(TypeBuilder<AnimatorCondition>& t) {
-  t.Field("parameter", &AnimatorCondition::parameter)
-      .Field("mode", &AnimatorCondition::mode)
-      .Field("threshold", &AnimatorCondition::threshold);
+  OUTBREAK_FIELDS(t, parameter, mode, threshold);
 }
 
 void AnimatorState::Describe(TypeBuilder<AnimatorState>& t) {
-  t.Field("name", &AnimatorState::name)
-      .Field("clip", &AnimatorState::clip)
-      .Field("speed", &AnimatorState::speed)
-      .Field("speedParameter", &AnimatorState::speedParameter);
+  OUTBREAK_FIELDS(t, name, clip, speed, speedParameter);
 }
 
 void AnimatorStateTransition::Describe(TypeBuilder<AnimatorStateTransition>& t) {
-  t.Field("from", &AnimatorStateTransition::from)
-      .Field("to", &AnimatorStateTransition::to)
-      .Field("conditions", &AnimatorStateTransition::conditions)
-      .Field("duration", &AnimatorStateTransition::duration)
-      .Field("hasExitTime", &AnimatorStateTransition::hasExitTime)
-      .Field("exitTime", &AnimatorStateTransition::exitTime);
+  OUTBREAK_FIELDS(t, from, to, conditions, duration, hasExitTime, exitTime);
 }
 
 void AnimatorControllerLayer::Describe(TypeBuilder<AnimatorControllerLayer>& t) {
-  t.Field("name", &AnimatorControllerLayer::name)
-      .Field("weight", &AnimatorControllerLayer::weight)
-      .Field("states", &AnimatorControllerLayer::states)
-      .Field("defaultState", &AnimatorControllerLayer::defaultState)
-      .Field("transitions", &AnimatorControllerLayer::transitions);
+  OUTBREAK_FIELDS(t, name, weight, states, defaultState, transitions);
 }
 
 void AnimatorController::Describe(TypeBuilder<AnimatorController>& t) {
-  t.Field("parameters", &AnimatorController::parameters).Field("layers", &AnimatorController::layers);
+  OUTBREAK_FIELDS(t, parameters, layers);
 }
 
 void StateMachineBehaviour::Describe(TypeBuilder<StateMachineBehaviour>& t) {
-  t.Field("stateName", &StateMachineBehaviour::stateName).Field("layer", &StateMachineBehaviour::layer);
+  OUTBREAK_FIELDS(t, stateName, layer);
 }
 
 void Animator::Describe(TypeBuilder<Animator>& t) {
-  t.Field("controller", &Animator::runtimeAnimatorController)
-      .Field("speed", &Animator::speed)
-      .Field("applyRootMotion", &Animator::applyRootMotion)
+  OUTBREAK_FIELDS(t, speed, applyRootMotion)
+      .Field("controller", &Animator::runtimeAnimatorController)
       .Op("SetTrigger", &Animator::SetTrigger)
       .Op("ResetTrigger", &Animator::ResetTrigger);
   // Play has optional arguments; scripting gives the state name only.
@@ -83,38 +57,30 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
 }
 
 void Animation::Describe(TypeBuilder<Animation>& t) {
-  t.Field("clip", &Animation::clip)
-      .Field("clips", &Animation::clips)
-      .Field("playAutomatically", &Animation::playAutomatically)
-      .Property<bool>("isPlaying", [](const Animation& a) { return a.isPlaying(); })
+  OUTBREAK_FIELDS(t, clip, clips, playAutomatically)
+      .Property("isPlaying", &Animation::isPlaying)
       .Op("Play", static_cast<bool (Animation::*)(const std::string&)>(&Animation::Play))
       .Op("Stop", static_cast<void (Animation::*)()>(&Animation::Stop))
       .Op("Rewind", static_cast<void (Animation::*)()>(&Animation::Rewind));
 }
 
 void IKEffector::Describe(TypeBuilder<IKEffector>& t) {
-  t.Field("target", &IKEffector::target)
-      .Field("positionWeight", &IKEffector::positionWeight)
-      .Field("rotationWeight", &IKEffector::rotationWeight);
+  OUTBREAK_FIELDS(t, target, positionWeight, rotationWeight);
 }
 
 void FullBodyBipedIK::Describe(TypeBuilder<FullBodyBipedIK>& t) {
-  t.Field("leftHandEffector", &FullBodyBipedIK::leftHandEffector)
-      .Field("rightHandEffector", &FullBodyBipedIK::rightHandEffector);
+  OUTBREAK_FIELDS(t, leftHandEffector, rightHandEffector);
 }
 
 void HandPoser::Describe(TypeBuilder<HandPoser>& t) {
-  t.Field("poseRoot", &HandPoser::poseRoot).Field("weight", &HandPoser::weight);
+  OUTBREAK_FIELDS(t, poseRoot, weight);
 }
 
 void LookAtIK::Describe(TypeBuilder<LookAtIK>& t) {
-  t.Field("target", &LookAtIK::target)
-      .Field("weight", &LookAtIK::weight)
-      .Field("bodyWeight", &LookAtIK::bodyWeight)
-      .Field("headWeight", &LookAtIK::headWeight);
+  OUTBREAK_FIELDS(t, target, weight, bodyWeight, headWeight);
 }
 
-void GrounderIK::Describe(TypeBuilder<GrounderIK>& t) { t.Field("weight", &GrounderIK::weight); }
+void GrounderIK::Describe(TypeBuilder<GrounderIK>& t) { OUTBREAK_FIELDS(t, weight); }
 
 void RegisterAnimationTypes() {
   auto& r = TypeRegistry::Get();

@@ -8,31 +8,21 @@
 namespace engine {
 
 void AudioClip::Describe(TypeBuilder<AudioClip>& t) {
-  t.Field("length", &AudioClip::length)
-      .Field("file", &AudioClip::file)
-      .Field("generator", &AudioClip::generator)
-      .Property<float>("Length", [](const AudioClip& c) { return c.Length(); });
+  OUTBREAK_FIELDS(t, length, file, generator)
+      .Property("Length", &AudioClip::Length);
 }
 
 void AudioMixerGroup::Describe(TypeBuilder<AudioMixerGroup>& t) {
-  t.Field("kind", &AudioMixerGroup::kind).Field("volume", &AudioMixerGroup::volume).Field("mute", &AudioMixerGroup::mute);
+  OUTBREAK_FIELDS(t, kind, volume, mute);
 }
 
 void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
-  t.Field("clip", &AudioSource::clip)
-      .Field("volume", &AudioSource::volume)
-      .Field("pitch", &AudioSource::pitch)
-      .Field("loop", &AudioSource::loop)
-      .Field("spatialBlend", &AudioSource::spatialBlend)
-      .Field("playOnAwake", &AudioSource::playOnAwake)
-      .Field("outputAudioMixerGroup", &AudioSource::outputAudioMixerGroup)
-      .Field("mute", &AudioSource::mute)
-      .Field("ignoreListenerPause", &AudioSource::ignoreListenerPause)
-      .Property<bool>("isPlaying", [](const AudioSource& s) { return s.isPlaying(); })
-      .Property<bool>("isPaused", [](const AudioSource& s) { return s.isPaused(); })
-      .Property<int>("playCount", [](const AudioSource& s) { return s.playCount(); })
-      .Property<float>("time", [](const AudioSource& s) { return s.time(); },
-                       [](AudioSource& s, float v) { s.SetTime(v); })
+  OUTBREAK_FIELDS(t, clip, volume, pitch, loop, spatialBlend, playOnAwake, outputAudioMixerGroup, mute,
+                  ignoreListenerPause)
+      .Property("isPlaying", &AudioSource::isPlaying)
+      .Property("isPaused", &AudioSource::isPaused)
+      .Property("playCount", &AudioSource::playCount)
+      .Property("time", &AudioSource::SetTime, &AudioSource::time)
       .Op("Play", &AudioSource::Play)
       .Op("PlayOneShot", &AudioSource::PlayOneShotNamed)
       .Op("Stop", &AudioSource::Stop)

@@ -5,44 +5,32 @@
 namespace engine {
 
 void BlendCurveKey::Describe(TypeBuilder<BlendCurveKey>& t) {
-  t.Field("time", &BlendCurveKey::time).Field("value", &BlendCurveKey::value);
+  OUTBREAK_FIELDS(t, time, value);
 }
 
-void BlendCurve::Describe(TypeBuilder<BlendCurve>& t) { t.Field("keys", &BlendCurve::keys); }
+void BlendCurve::Describe(TypeBuilder<BlendCurve>& t) { OUTBREAK_FIELDS(t, keys); }
 
 void BlendMode::Describe(TypeBuilder<BlendMode>& t) {
-  t.Field("style", &BlendMode::style).Field("time", &BlendMode::time).Field("customCurve", &BlendMode::customCurve);
+  OUTBREAK_FIELDS(t, style, time, customCurve);
 }
 
 void LensSettings::Describe(TypeBuilder<LensSettings>& t) {
-  t.Field("fieldOfView", &LensSettings::fieldOfView)
-      .Field("nearClipPlane", &LensSettings::nearClipPlane)
-      .Field("farClipPlane", &LensSettings::farClipPlane);
+  OUTBREAK_FIELDS(t, fieldOfView, nearClipPlane, farClipPlane);
 }
 
 void VirtualCamera::Describe(TypeBuilder<VirtualCamera>& t) {
-  t.Field("priority", &VirtualCamera::priority)
-      .Field("follow", &VirtualCamera::follow)
-      .Field("lookAt", &VirtualCamera::lookAt)
-      .Field("followOffset", &VirtualCamera::followOffset)
-      .Field("offsetInTargetSpace", &VirtualCamera::offsetInTargetSpace)
-      .Field("lens", &VirtualCamera::lens)
-      .Property<bool>("isLive", [](const VirtualCamera& c) { return c.isLive(); });
+  OUTBREAK_FIELDS(t, priority, follow, lookAt, followOffset, offsetInTargetSpace, lens)
+      .Property("isLive", &VirtualCamera::isLive);
 }
 
 void CustomBlend::Describe(TypeBuilder<CustomBlend>& t) {
-  t.Field("from", &CustomBlend::from).Field("to", &CustomBlend::to).Field("blend", &CustomBlend::blend);
+  OUTBREAK_FIELDS(t, from, to, blend);
 }
 
 void CameraBrain::Describe(TypeBuilder<CameraBrain>& t) {
-  t.Field("defaultBlend", &CameraBrain::defaultBlend)
-      .Field("customBlends", &CameraBrain::customBlends)
-      .Field("ignoreTimeScale", &CameraBrain::ignoreTimeScale)
-      .Property<bool>("IsBlending", [](const CameraBrain& b) { return b.IsBlending(); })
-      .Property<GameObject*>("ActiveVirtualCamera", [](const CameraBrain& b) -> GameObject* {
-        VirtualCamera* c = b.ActiveVirtualCamera();
-        return c ? &c->gameObject() : nullptr;
-      })
+  OUTBREAK_FIELDS(t, defaultBlend, customBlends, ignoreTimeScale)
+      .Property("IsBlending", &CameraBrain::IsBlending)
+      .Property("ActiveVirtualCamera", &CameraBrain::ActiveVirtualCamera)  // reads as its object
       .Property<float>("ActiveBlendProgress", [](const CameraBrain& b) {
         const CameraBlend* blend = b.ActiveBlend();
         return blend ? blend->Progress() : 1.f;

@@ -291,8 +291,17 @@ std::vector<std::string> TypeNames(TypeInfo::Kind kind) {
 
 std::vector<std::string> FieldNames(const TypeInfo& t) {
   std::vector<std::string> out;
-  for (const FieldInfo* f : t.AllFields()) out.push_back(f->name);
+  for (const FieldInfo* f : t.AllFields()) {
+    if (!f->working) out.push_back(f->name);
+  }
   return out;
+}
+
+// Why content cannot set `key` of `t` (f is what FindField gave), or nothing when it can.
+std::string FieldProblem(const TypeInfo& t, const std::string& key, const FieldInfo* f) {
+  if (!f) return "unknown field '" + key + "' of " + t.name + Suggest(key, FieldNames(t));
+  if (f->working) return "field '" + key + "' of " + t.name + " is working state that the game sets; content cannot set it";
+  return {};
 }
 
 std::vector<std::string> OperationNames(const TypeInfo& t) {
@@ -751,9 +760,8 @@ void FileLoader::ReadFields(const TypeInfo& type, void* owner, const json& field
   }
   for (auto it = fields.begin(); it != fields.end(); ++it) {
     const FieldInfo* f = type.FindField(it.key());
-    if (!f) {
-      Report(&it.value(), objectPath, label + "." + it.key(),
-             "unknown field '" + it.key() + "' of " + type.name + Suggest(it.key(), FieldNames(type)));
+    if (std::string problem = FieldProblem(type, it.key(), f); !problem.empty()) {
+      Report(&it.value(), objectPath, label + "." + it.key(), problem);
       continue;
     }
     ReadValue(*f->desc, f->address(owner), it.value(), objectPath, label + "." + it.key());
@@ -897,9 +905,8 @@ void FileLoader::ReadValue(const TypeDesc& d, void* address, const json& v, cons
       if (!v.is_object()) return Report(&v, path, field, Expected("an object with the fields of " + s->name, v));
       for (auto it = v.begin(); it != v.end(); ++it) {
         const FieldInfo* f = s->FindField(it.key());
-        if (!f) {
-          Report(&it.value(), path, field + "." + it.key(),
-                 "unknown field '" + it.key() + "' of " + s->name + Suggest(it.key(), FieldNames(*s)));
+        if (std::string problem = FieldProblem(*s, it.key(), f); !problem.empty()) {
+          Report(&it.value(), path, field + "." + it.key(), problem);
           continue;
         }
         ReadValue(*f->desc, f->address(address), it.value(), path, field + "." + it.key());

@@ -10,27 +10,15 @@ void RegisterBuiltinTypes() {
   using engine::Vec3;
   engine::TypeRegistry::Get()
       .RegisterComponent<Transform>("Transform")
-      .Property<Vec3>(
-          "position", [](const Transform& t) { return t.position(); }, [](Transform& t, Vec3 v) { t.SetPosition(v); })
-      .Property<Vec3>(
-          "localPosition", [](const Transform& t) { return t.localPosition(); },
-          [](Transform& t, Vec3 v) { t.SetLocalPosition(v); })
-      .Property<Quat>(
-          "rotation", [](const Transform& t) { return t.rotation(); }, [](Transform& t, Quat q) { t.SetRotation(q); })
-      .Property<Quat>(
-          "localRotation", [](const Transform& t) { return t.localRotation(); },
-          [](Transform& t, Quat q) { t.SetLocalRotation(q); })
-      .Property<Vec3>(
-          "eulerAngles", [](const Transform& t) { return t.eulerAngles(); },
-          [](Transform& t, Vec3 v) { t.SetEulerAngles(v); })
-      .Property<Vec3>(
-          "localEulerAngles", [](const Transform& t) { return t.localEulerAngles(); },
-          [](Transform& t, Vec3 v) { t.SetLocalEulerAngles(v); })
-      .Property<Vec3>(
-          "localScale", [](const Transform& t) { return t.localScale(); },
-          [](Transform& t, Vec3 v) { t.SetLocalScale(v); })
-      .Property<Vec3>("lossyScale", [](const Transform& t) { return t.lossyScale(); })
-      .Property<int>("childCount", [](const Transform& t) { return t.childCount(); });
+      .Property("position", &Transform::SetPosition, &Transform::position)
+      .Property("localPosition", &Transform::SetLocalPosition, &Transform::localPosition)
+      .Property("rotation", &Transform::SetRotation, &Transform::rotation)
+      .Property("localRotation", &Transform::SetLocalRotation, &Transform::localRotation)
+      .Property("eulerAngles", &Transform::SetEulerAngles, &Transform::eulerAngles)
+      .Property("localEulerAngles", &Transform::SetLocalEulerAngles, &Transform::localEulerAngles)
+      .Property("localScale", &Transform::SetLocalScale, &Transform::localScale)
+      .Property("lossyScale", &Transform::lossyScale)
+      .Property("childCount", &Transform::childCount);
 }
 
 }  // namespace runtime

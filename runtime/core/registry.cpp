@@ -144,6 +144,45 @@ std::vector<const TypeInfo*> TypeRegistry::All() const {
   return out;
 }
 
+namespace detail {
+
+bool IsWorkingName(std::string_view name) { return !name.empty() && name.front() == '_'; }
+
+void ReportUnregisteredBase(const TypeInfo& type) {
+  Log::Error(Log::Str("Type '", type.name, "' names a base type that is not registered yet; register the base first"));
+}
+
+namespace {
+std::string Receiver(const Component& receiver, const std::string& op) {
+  return Log::Str(TypeRegistry::Get().NameOf(typeid(receiver)), " '", receiver.name(), "': ", op);
+}
+}  // namespace
+
+bool EnumArg(const Component& receiver, const std::string& op, std::type_index type, const Value& v, int& out) {
+  const EnumInfo* e = TypeRegistry::Get().FindEnum(type);
+  const std::string name = AsString(v);
+  if (const int* value = e ? e->ValueOf(name) : nullptr) {
+    out = *value;
+    return true;
+  }
+  std::string names;
+  if (e) {
+    for (size_t i = 0; i < e->values.size(); ++i) {
+      names += (i == 0 ? "" : i + 1 == e->values.size() ? " or " : ", ") + ("\"" + e->values[i].first + "\"");
+    }
+  }
+  Log::Warning(e ? Log::Str(Receiver(receiver, op), " takes ", names, ", not '", name, "'")
+                 : Log::Str(Receiver(receiver, op), " takes an enumeration that is not registered"));
+  return false;
+}
+
+void ReportMissingComponent(const Component& receiver, const std::string& op, const GameObject& holder,
+                            std::type_index wanted) {
+  Log::Warning(Log::Str(Receiver(receiver, op), ": '", holder.name(), "' has no ", TypeRegistry::Get().NameOf(wanted)));
+}
+
+}  // namespace detail
+
 std::string TypeRegistry::NameOf(std::type_index type) const {
   if (type == typeid(GameObject)) return "GameObject";
   if (auto* t = Find(type)) return t->name;

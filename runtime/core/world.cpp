@@ -355,6 +355,7 @@ GameObject* World::Clone(const GameObject& original, Transform* parent) {
       auto made = info->makeComponent();
       made->enabled_ = sc.enabled_;
       for (const engine::FieldInfo* f : info->AllFields()) {
+        if (f->working) continue;  // a copy starts its working state afresh
         void* to = f->address(static_cast<void*>(made.get()));
         const void* from = f->address(static_cast<void*>(const_cast<Component*>(&sc)));
         f->desc->copy(to, from);

@@ -5,21 +5,14 @@
 namespace engine {
 
 void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
-  t.Field("loop", &ParticleSystem::loop)
-      .Field("playOnAwake", &ParticleSystem::playOnAwake)
-      .Field("duration", &ParticleSystem::duration)
-      .Field("startLifetime", &ParticleSystem::startLifetime)
-      .Field("simulationSpeed", &ParticleSystem::simulationSpeed)
-      .Field("rateOverTime", &ParticleSystem::rateOverTime)
-      .Field("burstCount", &ParticleSystem::burstCount)
-      .Field("maxParticles", &ParticleSystem::maxParticles)
-      .Field("startColor", &ParticleSystem::startColor)
-      .Property<bool>("isPlaying", [](const ParticleSystem& p) { return p.isPlaying(); })
-      .Property<bool>("isEmitting", [](const ParticleSystem& p) { return p.isEmitting(); })
-      .Property<bool>("isPaused", [](const ParticleSystem& p) { return p.isPaused(); })
-      .Property<bool>("isStopped", [](const ParticleSystem& p) { return p.isStopped(); })
-      .Property<int>("particleCount", [](const ParticleSystem& p) { return p.particleCount(); })
-      .Property<float>("time", [](const ParticleSystem& p) { return p.time(); })
+  OUTBREAK_FIELDS(t, loop, playOnAwake, duration, startLifetime, simulationSpeed, rateOverTime, burstCount,
+                  maxParticles, startColor)
+      .Property("isPlaying", &ParticleSystem::isPlaying)
+      .Property("isEmitting", &ParticleSystem::isEmitting)
+      .Property("isPaused", &ParticleSystem::isPaused)
+      .Property("isStopped", &ParticleSystem::isStopped)
+      .Property("particleCount", &ParticleSystem::particleCount)
+      .Property("time", &ParticleSystem::time)
       .Op("Play", &ParticleSystem::Play)
       .Op("Stop", &ParticleSystem::Stop)
       .Op("StopAndClear", &ParticleSystem::StopAndClear)
@@ -29,12 +22,7 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
 }
 
 void Light::Describe(TypeBuilder<Light>& t) {
-  t.Field("type", &Light::type)
-      .Field("color", &Light::color)
-      .Field("intensity", &Light::intensity)
-      .Field("range", &Light::range)
-      .Field("spotAngle", &Light::spotAngle)
-      .Field("shadows", &Light::shadows);
+  OUTBREAK_FIELDS(t, type, color, intensity, range, spotAngle, shadows);
 }
 
 void RegisterEffectsTypes() {

@@ -356,73 +356,49 @@ int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
 
 // ---- registration ----
 
-void Mesh::Describe(TypeBuilder<Mesh>& t) { t.Field("vertices", &Mesh::vertices).Field("triangles", &Mesh::triangles); }
+void Mesh::Describe(TypeBuilder<Mesh>& t) { OUTBREAK_FIELDS(t, vertices, triangles); }
 
 void TerrainData::Describe(TypeBuilder<TerrainData>& t) {
-  t.Field("size", &TerrainData::size)
-      .Field("resolution", &TerrainData::resolution)
-      .Field("heights", &TerrainData::heights)
-      .Field("layerCount", &TerrainData::layerCount)
-      .Field("weights", &TerrainData::weights);
+  OUTBREAK_FIELDS(t, size, resolution, heights, layerCount, weights);
 }
 
 void Collider::Describe(TypeBuilder<Collider>& t) {
-  t.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
+  OUTBREAK_FIELDS(t, isTrigger, center);
 }
 
-void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) { t.Base<Collider>().Field("size", &BoxCollider::size); }
+void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) { OUTBREAK_FIELDS(t.Base<Collider>(), size); }
 
 void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
-  t.Base<Collider>().Field("radius", &SphereCollider::radius);
+  OUTBREAK_FIELDS(t.Base<Collider>(), radius);
 }
 
 void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
-  t.Base<Collider>()
-      .Field("radius", &CapsuleCollider::radius)
-      .Field("height", &CapsuleCollider::height)
-      .Field("direction", &CapsuleCollider::direction);
+  OUTBREAK_FIELDS(t.Base<Collider>(), radius, height, direction);
 }
 
 void MeshCollider::Describe(TypeBuilder<MeshCollider>& t) {
-  t.Base<Collider>()
-      .Field("sharedMesh", &MeshCollider::sharedMesh)
-      .Field("vertices", &MeshCollider::vertices)
-      .Field("triangles", &MeshCollider::triangles)
-      .Field("convex", &MeshCollider::convex);
+  OUTBREAK_FIELDS(t.Base<Collider>(), sharedMesh, vertices, triangles, convex);
 }
 
 void TerrainCollider::Describe(TypeBuilder<TerrainCollider>& t) {
-  t.Base<Collider>().Field("terrainData", &TerrainCollider::terrainData);
+  OUTBREAK_FIELDS(t.Base<Collider>(), terrainData);
 }
 
 void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
-  t.Field("mass", &Rigidbody::mass)
-      .Field("drag", &Rigidbody::drag)
-      .Field("angularDrag", &Rigidbody::angularDrag)
-      .Field("useGravity", &Rigidbody::useGravity)
-      .Field("isKinematic", &Rigidbody::isKinematic)
-      .Field("constraints", &Rigidbody::constraints)
-      .Property<Vec3>("velocity", [](const Rigidbody& r) { return r.velocity(); },
-                      [](Rigidbody& r, Vec3 v) { r.SetVelocity(v); })
-      .Property<Vec3>("angularVelocity", [](const Rigidbody& r) { return r.angularVelocity(); },
-                      [](Rigidbody& r, Vec3 v) { r.SetAngularVelocity(v); })
-      .Property<bool>("isSleeping", [](const Rigidbody& r) { return r.IsSleeping(); })
+  OUTBREAK_FIELDS(t, mass, drag, angularDrag, useGravity, isKinematic, constraints)
+      .Property("velocity", &Rigidbody::SetVelocity, &Rigidbody::velocity)
+      .Property("angularVelocity", &Rigidbody::SetAngularVelocity, &Rigidbody::angularVelocity)
+      .Property("isSleeping", &Rigidbody::IsSleeping)
       .Op("Sleep", &Rigidbody::Sleep)
       .Op("WakeUp", &Rigidbody::WakeUp);
 }
 
 void CharacterController::Describe(TypeBuilder<CharacterController>& t) {
-  t.Base<Collider>()
-      .Field("height", &CharacterController::height)
-      .Field("radius", &CharacterController::radius)
-      .Field("slopeLimit", &CharacterController::slopeLimit)
-      .Field("stepOffset", &CharacterController::stepOffset)
-      .Field("skinWidth", &CharacterController::skinWidth)
-      .Field("minMoveDistance", &CharacterController::minMoveDistance)
-      .Field("detectCollisions", &CharacterController::detectCollisions)
-      .Property<bool>("isGrounded", [](const CharacterController& c) { return c.isGrounded(); })
+  OUTBREAK_FIELDS(t.Base<Collider>(), height, radius, slopeLimit, stepOffset, skinWidth, minMoveDistance,
+                  detectCollisions)
+      .Property("isGrounded", &CharacterController::isGrounded)
       .Property<int>("collisionFlags", [](const CharacterController& c) { return static_cast<int>(c.collisionFlags()); })
-      .Property<Vec3>("velocity", [](const CharacterController& c) { return c.velocity(); });
+      .Property("velocity", &CharacterController::velocity);
 }
 
 void RegisterPhysicsTypes() {

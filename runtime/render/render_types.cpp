@@ -5,20 +5,11 @@
 namespace engine {
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
-  t.Field("mesh", &MeshRenderer::mesh)
-      .Field("color", &MeshRenderer::color)
-      .Field("texture", &MeshRenderer::texture)
-      .Field("textureScale", &MeshRenderer::textureScale)
-      .Field("transparent", &MeshRenderer::transparent)
-      .Field("castShadows", &MeshRenderer::castShadows);
+  OUTBREAK_FIELDS(t, mesh, color, texture, textureScale, transparent, castShadows);
 }
 
 void RenderSettings::Describe(TypeBuilder<RenderSettings>& t) {
-  t.Field("fog", &RenderSettings::fog)
-      .Field("fogColor", &RenderSettings::fogColor)
-      .Field("fogStartDistance", &RenderSettings::fogStartDistance)
-      .Field("fogEndDistance", &RenderSettings::fogEndDistance)
-      .Field("ambientLight", &RenderSettings::ambientLight);
+  OUTBREAK_FIELDS(t, fog, fogColor, fogStartDistance, fogEndDistance, ambientLight);
 }
 
 void RegisterRenderTypes() {

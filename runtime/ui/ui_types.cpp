@@ -8,68 +8,45 @@
 namespace engine {
 
 void Sprite::Describe(TypeBuilder<Sprite>& t) {
-  t.Field("texture", &Sprite::texture).Field("size", &Sprite::size).Field("color", &Sprite::color);
+  OUTBREAK_FIELDS(t, texture, size, color);
 }
 
 void RectTransform::Describe(TypeBuilder<RectTransform>& t) {
-  t.Field("anchorMin", &RectTransform::anchorMin)
-      .Field("anchorMax", &RectTransform::anchorMax)
-      .Field("pivot", &RectTransform::pivot)
-      .Field("anchoredPosition", &RectTransform::anchoredPosition)
-      .Field("sizeDelta", &RectTransform::sizeDelta)
-      .Property<float>("width", [](const RectTransform& r) { return r.width(); })
-      .Property<float>("height", [](const RectTransform& r) { return r.height(); });
+  OUTBREAK_FIELDS(t, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta)
+      .Property("width", &RectTransform::width)
+      .Property("height", &RectTransform::height);
 }
 
 void Text::Describe(TypeBuilder<Text>& t) {
-  t.Field("text", &Text::text)
-      .Field("richText", &Text::richText)
-      .Field("fontSize", &Text::fontSize)
-      .Field("color", &Text::color)
-      .Field("alignment", &Text::alignment)
-      .Property<std::string>("plainText", [](const Text& x) { return x.plainText(); });
+  OUTBREAK_FIELDS(t, text, richText, fontSize, color, alignment)
+      .Property("plainText", &Text::plainText);
 }
 
 void Image::Describe(TypeBuilder<Image>& t) {
-  t.Field("sprite", &Image::sprite)
-      .Field("color", &Image::color)
-      .Field("fillAmount", &Image::fillAmount)
-      .Field("raycastTarget", &Image::raycastTarget)
+  OUTBREAK_FIELDS(t, sprite, color, fillAmount, raycastTarget)
       .Op("SetNativeSize", &Image::SetNativeSize);
 }
 
 void Slider::Describe(TypeBuilder<Slider>& t) {
-  t.Field("value", &Slider::value)
-      .Field("minValue", &Slider::minValue)
-      .Field("maxValue", &Slider::maxValue)
-      .Field("wholeNumbers", &Slider::wholeNumbers)
-      .Field("onValueChanged", &Slider::onValueChanged)
+  OUTBREAK_FIELDS(t, value, minValue, maxValue, wholeNumbers, onValueChanged)
       .Op("SetValue", &Slider::SetValue);
 }
 
 void Button::Describe(TypeBuilder<Button>& t) {
-  t.Field("interactable", &Button::interactable)
-      .Field("onClick", &Button::onClick)
-      .Property<bool>("pressable", [](const Button& b) { return b.IsPressable(); })
+  OUTBREAK_FIELDS(t, interactable, onClick)
+      .Property("pressable", &Button::IsPressable)
       // Code's listeners are functions; scenarios see how many there are.
       .Property<int>("listenerCount", [](const Button& b) { return static_cast<int>(b.listeners.size()); })
       .Op("Press", &Button::Press);
 }
 
 void CanvasGroup::Describe(TypeBuilder<CanvasGroup>& t) {
-  t.Field("alpha", &CanvasGroup::alpha)
-      .Field("interactable", &CanvasGroup::interactable)
-      .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+  OUTBREAK_FIELDS(t, alpha, interactable, blocksRaycasts);
 }
 
 void ScrollRect::Describe(TypeBuilder<ScrollRect>& t) {
-  t.Field("horizontal", &ScrollRect::horizontal)
-      .Field("vertical", &ScrollRect::vertical)
-      .Field("content", &ScrollRect::content)
-      .Field("velocity", &ScrollRect::velocity)
-      .Field("inertia", &ScrollRect::inertia)
-      .Field("decelerationRate", &ScrollRect::decelerationRate)
-      .Property<bool>("dragging", [](const ScrollRect& s) { return s.dragging(); })
+  OUTBREAK_FIELDS(t, horizontal, vertical, content, velocity, inertia, decelerationRate)
+      .Property("dragging", &ScrollRect::dragging)
       .Op("BeginDrag", &ScrollRect::BeginDrag)
       .Op("EndDrag", &ScrollRect::EndDrag);
 }
@@ -77,14 +54,8 @@ void ScrollRect::Describe(TypeBuilder<ScrollRect>& t) {
 void TouchControls::Describe(TypeBuilder<TouchControls>&) {}
 
 void Camera::Describe(TypeBuilder<Camera>& t) {
-  t.Field("fieldOfView", &Camera::fieldOfView)
-      .Field("nearClipPlane", &Camera::nearClipPlane)
-      .Field("farClipPlane", &Camera::farClipPlane)
-      .Field("layerCullDistances", &Camera::layerCullDistances)
-      .Field("cullingMask", &Camera::cullingMask)
-      .Field("depth", &Camera::depth)
-      .Field("clearFlags", &Camera::clearFlags)
-      .Field("backgroundColor", &Camera::backgroundColor);
+  OUTBREAK_FIELDS(t, fieldOfView, nearClipPlane, farClipPlane, layerCullDistances, cullingMask, depth, clearFlags,
+                  backgroundColor);
 }
 
 void RegisterUiTypes() {

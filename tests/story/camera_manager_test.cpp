@@ -152,7 +152,7 @@ TEST_F(Cameras, InstanceFallsBackToTheSceneWhenTheCachedManagerIsGone) {
   Load();  // a new scene: the old manager was destroyed with it
   EXPECT_NE(manager, first);
   EXPECT_EQ(manager->name(), "CameraManager");
-  manager->SetTargetOf(engine::GameObject::Find("Far"));
+  engine::CallOperation(*manager, "SetTarget", engine::Ref<engine::GameObject>(engine::GameObject::Find("Far")));
   EXPECT_EQ(manager->Target.get(), &engine::GameObject::Find("Far")->transform());
 }
 
@@ -194,7 +194,7 @@ TEST_F(Shakes, EachAnimatorIsListedOnceAndShakesOnItsHitLayer) {
   manager->Shake();  // nothing listed: nothing happens
   EXPECT_EQ(Shaking(animators[0]), "Still");
   manager->AddCameraAnimator(animators[0]);
-  manager->AddCameraAnimatorOf(&animators[0]->gameObject());
+  engine::CallOperation(*manager, "AddCameraAnimator", engine::Ref<engine::GameObject>(&animators[0]->gameObject()));
   manager->AddCameraAnimator(animators[1]);
   ASSERT_EQ(manager->CameraAnimators.size(), 2u);
   EXPECT_EQ(manager->CameraAnimators[0].get(), animators[0]);
@@ -213,7 +213,7 @@ TEST_F(Shakes, ADestroyedShakePlayerStaysListedAndIsSkipped) {
   manager->Shake();
   EXPECT_EQ(manager->CameraAnimators.size(), 2u);
   EXPECT_EQ(Shaking(animators[1]), "HitCamera");
-  manager->AddCameraAnimatorOf(engine::GameObject::Find("MainCamera"));
+  engine::CallOperation(*manager, "AddCameraAnimator", engine::Ref<engine::GameObject>(engine::GameObject::Find("MainCamera")));
   EXPECT_EQ(CountLines("'MainCamera' has no Animator"), 1);
 }
 

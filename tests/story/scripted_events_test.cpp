@@ -190,9 +190,10 @@ TEST_F(Buttons, TheConditionalListFiresOnlyWhileArmedAndADestroyedOneCountsAsDis
 
 TEST_F(Buttons, ArmingWithAnObjectLackingTheComponentWarnsAndKeepsTheArmedList) {
   Load();
-  assign->AddConditionalEventOf(engine::GameObject::Find("Conditional"));
-  assign->AddConditionalEventOf(engine::GameObject::Find("Clicked"));
-  assign->AddConditionalEventOf(nullptr);
+  for (engine::GameObject* holder :
+       {engine::GameObject::Find("Conditional"), engine::GameObject::Find("Clicked"), (engine::GameObject*)nullptr}) {
+    CallOperation(*assign, "AddConditionalEvent", engine::Ref<engine::GameObject>(holder));
+  }
   EXPECT_EQ(CountLines("ButtonEventsAssign 'Volume'"), 2);
   EXPECT_TRUE(assign->ConditionalEvents);
 }

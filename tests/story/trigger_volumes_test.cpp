@@ -89,11 +89,11 @@ TEST_F(Volumes, ArmedConditionalListsFireAfterTheirSlotAndDisarmingOrDestroyingS
   EXPECT_EQ(Count("Entered"), 1);
   EXPECT_EQ(Count("EnterExtra"), 0);
   CallOperation(*volume, "AddOnEnterConditionalEvent", engine::Ref<engine::GameObject>(engine::GameObject::Find("OnEnter")));
-  volume->AddOnExitConditionalEventOf(engine::GameObject::Find("OnExit"));
+  CallOperation(*volume, "AddOnExitConditionalEvent", engine::Ref<engine::GameObject>(engine::GameObject::Find("OnExit")));
   pass();
   EXPECT_EQ(Count("EnterExtra"), 1);
   EXPECT_EQ(Count("ExitExtra"), 1);
-  volume->AddOnEnterConditionalEventOf(engine::GameObject::Find("OnExit"));  // arming replaces
+  CallOperation(*volume, "AddOnEnterConditionalEvent", engine::Ref<engine::GameObject>(engine::GameObject::Find("OnExit")));  // arming replaces
   pass();
   EXPECT_EQ(Count("EnterExtra"), 1);
   EXPECT_EQ(Count("ExitExtra"), 3);
