@@ -210,7 +210,7 @@ void World::AwakeAndEnable(Component& c) {
   // Awake may have hidden the object or disabled the component.
   if (c.enabled_ && !c.live_ && !c.destroyed() && o.activeInHierarchy()) {
     c.live_ = true;
-    c.OnEnable();
+    RunSwitchHandler(c, &Component::OnEnable);
     // A repeat in the queue is harmless (RunPendingStarts skips what has started); searching the
     // whole queue made activating a large scene quadratic.
     if (!c.started_ && (pendingStart_.empty() || pendingStart_.back() != &c)) pendingStart_.push_back(&c);
@@ -220,7 +220,57 @@ void World::AwakeAndEnable(Component& c) {
 void World::Disable(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
-  c.OnDisable();
+  RunSwitchHandler(c, &Component::OnDisable);
+}
+
+void World::RunSwitchHandler(Component& c, void (Component::*handler)()) {
+  switching_.push_back(c.owner_);
+  (c.*handler)();
+  switching_.pop_back();
+  if (switching_.empty()) SettleDeferredActive();
+}
+
+bool World::SwitchingBelow(const GameObject& object) const {
+  for (const GameObject* o : switching_) {
+    if (o->transform_->IsChildOf(*object.transform_)) return true;
+  }
+  return false;
+}
+
+// An object whose enable events hide it and whose disable events show it again would recurse
+// without end; the change waits for the handlers, and a change back from there is dropped.
+void World::DeferActive(GameObject& object, bool active) {
+  auto pending = std::find_if(deferredActive_.begin(), deferredActive_.end(),
+                              [&](const DeferredActive& d) { return d.target == &object; });
+  if (pending == deferredActive_.end() && object.active_ == active) return;  // nothing to change
+  if (std::find(warnedSwitching_.begin(), warnedSwitching_.end(), &object) == warnedSwitching_.end()) {
+    warnedSwitching_.push_back(&object);
+    engine::Log::Warning(engine::Log::Str("SetActive(", active ? "true" : "false", ") on '", object.name(),
+                                          "' came from enable or disable events that its own switching set off; "
+                                          "it is made after them, and a change back from there is ignored"));
+  }
+  if (settling_ && std::find(settled_.begin(), settled_.end(), &object) != settled_.end()) return;
+  if (pending != deferredActive_.end()) {
+    pending->active = active;  // the last request wins
+  } else {
+    deferredActive_.push_back({engine::Ref<GameObject>(&object), active});
+  }
+}
+
+void World::SettleDeferredActive() {
+  if (settling_ || deferredActive_.empty()) return;
+  settling_ = true;
+  while (!deferredActive_.empty()) {
+    DeferredActive d = deferredActive_.front();
+    deferredActive_.erase(deferredActive_.begin());
+    GameObject* o = d.target.get();
+    if (!o || o->destroyQueued_) continue;  // being torn down: its handlers must not bring it back
+    settled_.push_back(o);
+    SetActive(*o, d.active);
+  }
+  settled_.clear();
+  warnedSwitching_.clear();
+  settling_ = false;
 }
 
 void World::ActivateTree(GameObject& root) {
@@ -241,6 +291,7 @@ void World::DeactivateTree(GameObject& root) {
     if (o.activeInHierarchy()) return;
     o.transform_->live_ = false;
     for (size_t i = o.components_.size(); i-- > 1;) {
+      if (o.activeInHierarchy()) break;  // a handler showed it again
       Component& c = *o.components_[i];
       StopRoutines(c, nullptr, false);
       Disable(c);
@@ -249,6 +300,10 @@ void World::DeactivateTree(GameObject& root) {
 }
 
 void World::SetActive(GameObject& object, bool active) {
+  if (!switching_.empty() && !object.isTemplate() && !building_ && SwitchingBelow(object)) {
+    DeferActive(object, active);
+    return;
+  }
   if (object.active_ == active) return;
   object.active_ = active;
   if (object.isTemplate() || building_) return;
