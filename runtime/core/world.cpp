@@ -167,20 +167,26 @@ void World::AbandonBuilding() {
   building_ = false;
   std::vector<std::shared_ptr<GameObject>> dropped(objects_.begin() + static_cast<long>(buildMark_), objects_.end());
   objects_.resize(buildMark_);
+  // Marked first, then swept out of every list in one pass each: erasing one by one made
+  // dropping a large scene quadratic.
+  std::vector<Transform*> parents;  // older objects that got built children
   for (auto& o : dropped) {
-    if (o->transform_->parent_ == nullptr) {
-      roots_.erase(std::remove(roots_.begin(), roots_.end(), o->transform_), roots_.end());
-    } else {
-      Detach(*o->transform_);
-    }
-    for (auto& c : o->components_) {
-      std::erase(updates_, c.get());
-      std::erase(lateUpdates_, c.get());
-      std::erase(fixedUpdates_, c.get());
-      c->destroyed_ = true;
-    }
+    for (auto& c : o->components_) c->destroyed_ = true;
     o->destroyed_ = true;
   }
+  for (auto& o : dropped) {
+    Transform* parent = o->transform_->parent_;
+    if (parent && !parent->gameObject().destroyed()) parents.push_back(parent);
+  }
+  auto gone = [](const Transform* t) { return t->gameObject().destroyed(); };
+  std::sort(parents.begin(), parents.end());
+  parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+  for (Transform* p : parents) std::erase_if(p->children_, gone);
+  std::erase_if(roots_, gone);
+  auto dead = [](const Component* c) { return c->destroyed(); };
+  std::erase_if(updates_, dead);
+  std::erase_if(lateUpdates_, dead);
+  std::erase_if(fixedUpdates_, dead);
 }
 
 void World::VisitObjects(bool includeInactive, const std::function<bool(GameObject&)>& visit) const {
@@ -527,7 +533,8 @@ void World::DestroyComponentNow(Component& c) {
 
 void World::DestroyNow(GameObject& object) {
   if (object.destroyed()) return;
-  Detach(object.transform());
+  // A scene's teardown sweeps its roots out at the end, in one pass (DestroyRoots).
+  if (object.transform_->parent_ || !sweepingRoots_) Detach(object.transform());
   ForEachInTreeChildrenFirst(object, [&](GameObject& o) {
     o.destroyQueued_ = true;
     for (size_t i = o.components_.size(); i-- > 1;) DestroyComponentNow(*o.components_[i]);
@@ -670,9 +677,15 @@ bool World::IsInvoking(const Component& owner, const std::string& operation) con
 
 // ---------------------------------------------------------------- scenes
 
-void World::TearDownScene() {
-  std::vector<Transform*> roots = roots_;
+void World::DestroyRoots(const std::vector<Transform*>& roots) {
+  sweepingRoots_ = true;
   for (Transform* r : roots) DestroyNow(r->gameObject());
+  sweepingRoots_ = false;
+  std::erase_if(roots_, [](const Transform* t) { return t->gameObject().destroyed(); });
+}
+
+void World::TearDownScene() {
+  DestroyRoots(std::vector<Transform*>(roots_));
   destroyQueue_.clear();
   destroyComponentQueue_.clear();
   delayed_.clear();
@@ -713,7 +726,7 @@ bool World::LoadSceneNow(const std::string& name) {
   destroyQueue_.clear();
   destroyComponentQueue_.clear();
   delayed_.clear();
-  for (Transform* r : oldRoots) DestroyNow(r->gameObject());
+  DestroyRoots(oldRoots);
   for (auto& r : routines_) {
     if (r->handle && !r->running) {
       r->handle.destroy();

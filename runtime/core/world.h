@@ -159,6 +159,8 @@ class World {
   void RunRoutines();
   void EndOfFrame();
   void DestroyNow(engine::GameObject& object);
+  // Destroys these root trees and takes them out of the roots in one pass.
+  void DestroyRoots(const std::vector<engine::Transform*>& roots);
   void DestroyComponentNow(engine::Component& component);
   void Compact();
   void TearDownScene();
@@ -180,6 +182,7 @@ class World {
   std::vector<engine::Component*> updates_, lateUpdates_, fixedUpdates_;
   std::vector<engine::Component*> pendingStart_;
   bool listsDirty_ = false;
+  bool sweepingRoots_ = false;
 
   // Re-entrant activation: objects whose enable or disable handlers are running (innermost
   // last), the changes of active state they asked for, and while those are made, the objects
