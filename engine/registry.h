@@ -66,10 +66,15 @@ const TypeDesc& DescOf();
 
 // A field, addressed in its owner. The owner pointer is the Component* for components, the
 // Asset* for assets and the struct itself for plain data.
+// When a component fires an event-list field by itself, where the content checker needs to know
+// (to find lists that show and hide objects in a loop).
+enum class Fired { Elsewhere, OnEnable, OnDisable };
+
 struct FieldInfo {
   std::string name;
   const TypeDesc* desc = nullptr;
   std::function<void*(void* owner)> address;
+  Fired fired = Fired::Elsewhere;
 };
 
 // A computed value read (and maybe written) through functions: Transform.position, say.
@@ -352,6 +357,12 @@ class TypeBuilder {
     info_->fields.push_back(FieldInfo{name, &DescOf<M>(), [member](void* owner) -> void* {
                                         return &(static_cast<C*>(detail::OwnerCast<T>(owner))->*member);
                                       }});
+    return *this;
+  }
+
+  // Marks the field just added as an event list the component fires on that moment.
+  TypeBuilder& FiredOn(Fired when) {
+    if (!info_->fields.empty()) info_->fields.back().fired = when;
     return *this;
   }
 

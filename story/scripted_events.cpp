@@ -18,8 +18,10 @@ void EventTriggers::OnDisable() { OnDisableEvents.Invoke(); }
 void EventTriggers::Describe(engine::TypeBuilder<EventTriggers>& t) {
   t.Field("OnAwakeEvent", &EventTriggers::OnAwakeEvent)
       .Field("OnEnableEvent", &EventTriggers::OnEnableEvent)
+      .FiredOn(engine::Fired::OnEnable)
       .Field("OnStartEvent", &EventTriggers::OnStartEvent)
-      .Field("OnDisableEvents", &EventTriggers::OnDisableEvents);
+      .Field("OnDisableEvents", &EventTriggers::OnDisableEvents)
+      .FiredOn(engine::Fired::OnDisable);
 }
 
 void EventTriggersDelay::OnEnable() { pending_ = StartCoroutine(FireLater()); }
