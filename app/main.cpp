@@ -335,14 +335,17 @@ int Check(const Globals& g, const std::string& dirArg) {
     CheckPictures(library, dir, problems);
   }
   std::set<std::string> seen;
-  size_t count = 0;
+  size_t count = 0, warnings = 0;
   for (const auto& p : problems) {
     std::string line = p.ToString();
     if (!seen.insert(line).second) continue;
     std::cout << line << "\n";
-    ++count;
+    ++(p.warning ? warnings : count);
   }
-  std::cout << count << (count == 1 ? " problem" : " problems") << " in " << dir.string() << std::endl;
+  // Warnings are printed but do not fail the check: such content works, if oddly.
+  std::cout << count << (count == 1 ? " problem" : " problems");
+  if (warnings > 0) std::cout << ", " << warnings << (warnings == 1 ? " warning" : " warnings");
+  std::cout << " in " << dir.string() << std::endl;
   return count == 0 ? kOk : kFailed;
 }
 

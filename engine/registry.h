@@ -73,11 +73,16 @@ const TypeDesc& DescOf();
 
 // A field, addressed in its owner. The owner pointer is the Component* for components, the
 // Asset* for assets and the struct itself for plain data.
+// When a component fires an event-list field by itself, where the content checker needs to know
+// (to find lists that show and hide objects in a loop).
+enum class Fired { Elsewhere, OnEnable, OnDisable };
+
 struct FieldInfo {
   std::string name;
   const TypeDesc* desc = nullptr;
   std::function<void*(void* owner)> address;
   bool working = false;  // readable, never set by content, not copied with its object
+  Fired fired = Fired::Elsewhere;
 };
 
 // Whether a field holds authored data or working state; ByName: working when it begins with '_'.
@@ -439,6 +444,12 @@ class TypeBuilder {
                                         return &(static_cast<C*>(detail::OwnerCast<T>(owner))->*member);
                                       },
                                       working});
+    return *this;
+  }
+
+  // Marks the field just added as an event list the component fires on that moment.
+  TypeBuilder& FiredOn(Fired when) {
+    if (!info_->fields.empty()) info_->fields.back().fired = when;
     return *this;
   }
 

@@ -1,5 +1,7 @@
 #include "frame/callback_list.h"
 
+#include <algorithm>
+
 namespace frame {
 
 CallbackList::CallbackList() : entries_(std::make_shared<Entries>()) {}
@@ -22,10 +24,24 @@ void CallbackList::Remove(Callback cb) {
   }
 }
 
-void CallbackList::Invoke() const {
+void CallbackList::Invoke() {
   if (entries_->empty()) return;
-  std::shared_ptr<Entries> snapshot = entries_;  // holds the list against changes made by the calls
-  for (const Callback& cb : *snapshot) cb.fn(cb.target);
+  bool sawDead = false;
+  {
+    std::shared_ptr<Entries> snapshot = entries_;  // holds the list against changes made by the calls
+    for (const Callback& cb : *snapshot) {
+      if (cb.live()) {
+        cb.fn(cb.target);
+      } else {
+        sawDead = true;
+      }
+    }
+  }
+  if (sawDead) std::erase_if(Writable(), [](const Callback& cb) { return !cb.live(); });
+}
+
+size_t CallbackList::size() const {
+  return static_cast<size_t>(std::count_if(entries_->begin(), entries_->end(), [](const Callback& cb) { return cb.live(); }));
 }
 
 }  // namespace frame

@@ -46,7 +46,8 @@ class UpdateOptimized : public IUpdateOptimizer {
 
  private:
   Callback Direct() {
-    return {static_cast<void*>(static_cast<Self*>(this)), [](void* p) { static_cast<Self*>(p)->Self::TickUpdate(); }};
+    Self* self = static_cast<Self*>(this);
+    return {self, static_cast<void*>(self), [](void* p) { static_cast<Self*>(p)->Self::TickUpdate(); }};
   }
 };
 
@@ -58,8 +59,8 @@ class FixedUpdateOptimized : public IFixedUpdateOptimizer {
 
  private:
   Callback Direct() {
-    return {static_cast<void*>(static_cast<Self*>(this)),
-            [](void* p) { static_cast<Self*>(p)->Self::FixedTickUpdate(); }};
+    Self* self = static_cast<Self*>(this);
+    return {self, static_cast<void*>(self), [](void* p) { static_cast<Self*>(p)->Self::FixedTickUpdate(); }};
   }
 };
 

@@ -16,7 +16,8 @@ void EventTriggers::Start() { OnStartEvent.Invoke(); }
 void EventTriggers::OnDisable() { OnDisableEvents.Invoke(); }
 
 void EventTriggers::Describe(engine::TypeBuilder<EventTriggers>& t) {
-  OUTBREAK_FIELDS(t, OnAwakeEvent, OnEnableEvent, OnStartEvent, OnDisableEvents);
+  OUTBREAK_FIELDS(t, OnAwakeEvent, OnEnableEvent).FiredOn(engine::Fired::OnEnable);
+  OUTBREAK_FIELDS(t, OnStartEvent, OnDisableEvents).FiredOn(engine::Fired::OnDisable);
 }
 
 void EventTriggersDelay::OnEnable() { pending_ = StartCoroutine(FireLater()); }

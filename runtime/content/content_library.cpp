@@ -24,6 +24,7 @@ std::string Problem::ToString() const {
   out += ": ";
   if (!objectPath.empty()) out += objectPath + ": ";
   if (!field.empty()) out += field + ": ";
+  if (warning) out += "warning: ";
   out += message;
   return out;
 }
@@ -31,7 +32,11 @@ std::string Problem::ToString() const {
 namespace detail {
 
 void Library::Report(Problem p) {
-  engine::Log::Error(p.ToString());
+  if (p.warning) {
+    engine::Log::Warning(p.ToString());
+  } else {
+    engine::Log::Error(p.ToString());
+  }
   if (!sinks.empty()) sinks.back()->push_back(std::move(p));
 }
 

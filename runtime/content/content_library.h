@@ -30,7 +30,10 @@ struct Problem {
   std::string objectPath;  // "/Level/Doors/Door1", empty for file-level problems
   std::string field;       // "DoorLocked.openSpeed", empty when not about a field
   std::string message;
+  // A warning does not stop the scene: content that works but is likely a mistake.
+  bool warning = false;
   // "content/scenes/GP.json:12: /Level/Doors/Door1: DoorLocked.openSpeed: expected a number, found a string"
+  // (a warning's message begins with "warning: ")
   std::string ToString() const;
   bool operator==(const Problem&) const = default;
 };

@@ -2,6 +2,7 @@
 // (loader.cpp). Private to runtime/content.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -47,7 +48,11 @@ struct Library {
 
   // Logs the problem and keeps it in the innermost list.
   void Report(Problem p);
-  size_t ProblemCount() const { return sinks.empty() ? 0 : sinks.back()->size(); }
+  // Errors only: warnings do not stop a scene.
+  size_t ProblemCount() const {
+    if (sinks.empty()) return 0;
+    return static_cast<size_t>(std::count_if(sinks.back()->begin(), sinks.back()->end(), [](const Problem& p) { return !p.warning; }));
+  }
   // Reads the file's text; a problem when it cannot be read.
   bool Read(const Source& source, std::string& text);
   // The asset of that name, loading it once. `broken` tells an unknown name from a broken file.

@@ -18,6 +18,7 @@
 
 #include "engine/event_list.h"
 #include "engine/registry.h"
+#include "runtime/content/activation_loops.h"
 #include "runtime/content/library.h"
 
 namespace runtime::content::detail {
@@ -526,6 +527,23 @@ class FileLoader {
 
   GameObject* BuildObject(const json& j, Transform* parent, const std::string& parentPath, size_t index, bool isRoot);
   void Resolve();
+  // For the checker: warns (the scene still loads) about enable and disable lists that would
+  // switch an object on and off without end.
+  void WarnActivationLoops() {
+    auto pathOf = [](const GameObject* o) {
+      std::string path;
+      for (const Transform* t = &o->transform(); t; t = t->parent()) path = "/" + t->gameObject().name() + path;
+      return path;
+    };
+    for (const ActivationLoop& loop : FindActivationLoops(roots)) {
+      auto line = objectLines_.find(loop.object);
+      lib_.Report({file_, line == objectLines_.end() ? 0 : line->second, pathOf(loop.object), loop.field,
+                   std::string(loop.active ? "shows '" : "hides '") + pathOf(loop.target) +
+                       "', and the enable and disable events this sets off switch it back again without end; the "
+                       "game makes such a change after the events that asked for it and ignores the change back",
+                   true});
+    }
+  }
 
   std::vector<GameObject*> roots;
 
@@ -1253,6 +1271,7 @@ bool LoadScene(Library& lib, const std::string& file, const std::string& text, W
     }
   }
   f.Resolve();
+  if (lib.checking) f.WarnActivationLoops();
   return f.reported() == 0;
 }
 
@@ -1269,6 +1288,7 @@ GameObject* LoadTemplate(Library& lib, const std::string& name, const std::strin
   GameObject* o = f.BuildObject(root, nullptr, "", 0, true);
   if (o) f.roots.push_back(o);
   f.Resolve();
+  if (lib.checking) f.WarnActivationLoops();
   return f.reported() == 0 ? o : nullptr;
 }
 

@@ -168,20 +168,26 @@ void World::AbandonBuilding() {
   building_ = false;
   std::vector<std::shared_ptr<GameObject>> dropped(objects_.begin() + static_cast<long>(buildMark_), objects_.end());
   objects_.resize(buildMark_);
+  // Marked first, then swept out of every list in one pass each: erasing one by one made
+  // dropping a large scene quadratic.
+  std::vector<Transform*> parents;  // older objects that got built children
   for (auto& o : dropped) {
-    if (o->transform_->parent_ == nullptr) {
-      roots_.erase(std::remove(roots_.begin(), roots_.end(), o->transform_), roots_.end());
-    } else {
-      Detach(*o->transform_);
-    }
-    for (auto& c : o->components_) {
-      std::erase(updates_, c.get());
-      std::erase(lateUpdates_, c.get());
-      std::erase(fixedUpdates_, c.get());
-      c->destroyed_ = true;
-    }
+    for (auto& c : o->components_) c->destroyed_ = true;
     o->destroyed_ = true;
   }
+  for (auto& o : dropped) {
+    Transform* parent = o->transform_->parent_;
+    if (parent && !parent->gameObject().destroyed()) parents.push_back(parent);
+  }
+  auto gone = [](const Transform* t) { return t->gameObject().destroyed(); };
+  std::sort(parents.begin(), parents.end());
+  parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+  for (Transform* p : parents) std::erase_if(p->children_, gone);
+  std::erase_if(roots_, gone);
+  auto dead = [](const Component* c) { return c->destroyed(); };
+  std::erase_if(updates_, dead);
+  std::erase_if(lateUpdates_, dead);
+  std::erase_if(fixedUpdates_, dead);
 }
 
 void World::VisitObjects(bool includeInactive, const std::function<bool(GameObject&)>& visit) const {
@@ -211,7 +217,7 @@ void World::AwakeAndEnable(Component& c) {
   // Awake may have hidden the object or disabled the component.
   if (c.enabled_ && !c.live_ && !c.destroyed() && o.activeInHierarchy()) {
     c.live_ = true;
-    c.OnEnable();
+    RunSwitchHandler(c, &Component::OnEnable);
     // A repeat in the queue is harmless (RunPendingStarts skips what has started); searching the
     // whole queue made activating a large scene quadratic.
     if (!c.started_ && (pendingStart_.empty() || pendingStart_.back() != &c)) pendingStart_.push_back(&c);
@@ -221,7 +227,57 @@ void World::AwakeAndEnable(Component& c) {
 void World::Disable(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
-  c.OnDisable();
+  RunSwitchHandler(c, &Component::OnDisable);
+}
+
+void World::RunSwitchHandler(Component& c, void (Component::*handler)()) {
+  switching_.push_back(c.owner_);
+  (c.*handler)();
+  switching_.pop_back();
+  if (switching_.empty()) SettleDeferredActive();
+}
+
+bool World::SwitchingBelow(const GameObject& object) const {
+  for (const GameObject* o : switching_) {
+    if (o->transform_->IsChildOf(*object.transform_)) return true;
+  }
+  return false;
+}
+
+// An object whose enable events hide it and whose disable events show it again would recurse
+// without end; the change waits for the handlers, and a change back from there is dropped.
+void World::DeferActive(GameObject& object, bool active) {
+  auto pending = std::find_if(deferredActive_.begin(), deferredActive_.end(),
+                              [&](const DeferredActive& d) { return d.target == &object; });
+  if (pending == deferredActive_.end() && object.active_ == active) return;  // nothing to change
+  if (std::find(warnedSwitching_.begin(), warnedSwitching_.end(), &object) == warnedSwitching_.end()) {
+    warnedSwitching_.push_back(&object);
+    engine::Log::Warning(engine::Log::Str("SetActive(", active ? "true" : "false", ") on '", object.name(),
+                                          "' came from enable or disable events that its own switching set off; "
+                                          "it is made after them, and a change back from there is ignored"));
+  }
+  if (settling_ && std::find(settled_.begin(), settled_.end(), &object) != settled_.end()) return;
+  if (pending != deferredActive_.end()) {
+    pending->active = active;  // the last request wins
+  } else {
+    deferredActive_.push_back({engine::Ref<GameObject>(&object), active});
+  }
+}
+
+void World::SettleDeferredActive() {
+  if (settling_ || deferredActive_.empty()) return;
+  settling_ = true;
+  while (!deferredActive_.empty()) {
+    DeferredActive d = deferredActive_.front();
+    deferredActive_.erase(deferredActive_.begin());
+    GameObject* o = d.target.get();
+    if (!o || o->destroyQueued_) continue;  // being torn down: its handlers must not bring it back
+    settled_.push_back(o);
+    SetActive(*o, d.active);
+  }
+  settled_.clear();
+  warnedSwitching_.clear();
+  settling_ = false;
 }
 
 void World::ActivateTree(GameObject& root) {
@@ -242,6 +298,7 @@ void World::DeactivateTree(GameObject& root) {
     if (o.activeInHierarchy()) return;
     o.transform_->live_ = false;
     for (size_t i = o.components_.size(); i-- > 1;) {
+      if (o.activeInHierarchy()) break;  // a handler showed it again
       Component& c = *o.components_[i];
       StopRoutines(c, nullptr, false);
       Disable(c);
@@ -250,6 +307,10 @@ void World::DeactivateTree(GameObject& root) {
 }
 
 void World::SetActive(GameObject& object, bool active) {
+  if (!switching_.empty() && !object.isTemplate() && !building_ && SwitchingBelow(object)) {
+    DeferActive(object, active);
+    return;
+  }
   if (object.active_ == active) return;
   object.active_ = active;
   if (object.isTemplate() || building_) return;
@@ -474,7 +535,8 @@ void World::DestroyComponentNow(Component& c) {
 
 void World::DestroyNow(GameObject& object) {
   if (object.destroyed()) return;
-  Detach(object.transform());
+  // A scene's teardown sweeps its roots out at the end, in one pass (DestroyRoots).
+  if (object.transform_->parent_ || !sweepingRoots_) Detach(object.transform());
   ForEachInTreeChildrenFirst(object, [&](GameObject& o) {
     o.destroyQueued_ = true;
     for (size_t i = o.components_.size(); i-- > 1;) DestroyComponentNow(*o.components_[i]);
@@ -617,9 +679,15 @@ bool World::IsInvoking(const Component& owner, const std::string& operation) con
 
 // ---------------------------------------------------------------- scenes
 
-void World::TearDownScene() {
-  std::vector<Transform*> roots = roots_;
+void World::DestroyRoots(const std::vector<Transform*>& roots) {
+  sweepingRoots_ = true;
   for (Transform* r : roots) DestroyNow(r->gameObject());
+  sweepingRoots_ = false;
+  std::erase_if(roots_, [](const Transform* t) { return t->gameObject().destroyed(); });
+}
+
+void World::TearDownScene() {
+  DestroyRoots(std::vector<Transform*>(roots_));
   destroyQueue_.clear();
   destroyComponentQueue_.clear();
   delayed_.clear();
@@ -660,7 +728,7 @@ bool World::LoadSceneNow(const std::string& name) {
   destroyQueue_.clear();
   destroyComponentQueue_.clear();
   delayed_.clear();
-  for (Transform* r : oldRoots) DestroyNow(r->gameObject());
+  DestroyRoots(oldRoots);
   for (auto& r : routines_) {
     if (r->handle && !r->running) {
       r->handle.destroy();

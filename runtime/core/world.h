@@ -148,12 +148,20 @@ class World {
   void DeactivateTree(engine::GameObject& object);  // OnDisable where no longer active
   void AwakeAndEnable(engine::Component& c);
   void Disable(engine::Component& c);
+  // Runs OnEnable or OnDisable with its object marked as switching, so that showing or hiding
+  // that object (or one above it) from inside waits until the handler has returned.
+  void RunSwitchHandler(engine::Component& c, void (engine::Component::*handler)());
+  bool SwitchingBelow(const engine::GameObject& object) const;
+  void DeferActive(engine::GameObject& object, bool active);
+  void SettleDeferredActive();
   void RunPendingStarts();
   void ResumeRoutine(RoutineRec& r);
   bool WaitEnded(const RoutineRec& r) const;
   void RunRoutines();
   void EndOfFrame();
   void DestroyNow(engine::GameObject& object);
+  // Destroys these root trees and takes them out of the roots in one pass.
+  void DestroyRoots(const std::vector<engine::Transform*>& roots);
   void DestroyComponentNow(engine::Component& component);
   void Compact();
   void TearDownScene();
@@ -175,6 +183,20 @@ class World {
   std::vector<engine::Component*> updates_, lateUpdates_, fixedUpdates_;
   std::vector<engine::Component*> pendingStart_;
   bool listsDirty_ = false;
+  bool sweepingRoots_ = false;
+
+  // Re-entrant activation: objects whose enable or disable handlers are running (innermost
+  // last), the changes of active state they asked for, and while those are made, the objects
+  // already changed that way (a further change of theirs would only switch back and forth).
+  struct DeferredActive {
+    engine::Ref<engine::GameObject> target;
+    bool active;
+  };
+  std::vector<engine::GameObject*> switching_;
+  std::vector<DeferredActive> deferredActive_;
+  std::vector<engine::GameObject*> settled_;
+  std::vector<engine::GameObject*> warnedSwitching_;
+  bool settling_ = false;
 
   std::vector<std::unique_ptr<RoutineRec>> routines_;
   std::uint64_t nextRoutine_ = 1;

@@ -298,6 +298,27 @@ TEST_F(Cli, AnInterruptedScenarioRemovesItsDataFolder) {
   }
 }
 
+// Enable events that hide the object and disable events that show it again passed the check and
+// then overflowed the stack: now the check warns (and passes) and the game runs on.
+TEST_F(Cli, ASceneThatSwitchesItselfBackAndForthIsWarnedAboutAndRuns) {
+  fs::path dir = tmp_ / "loop";
+  WriteFile(dir / "game.json", R"({"first_scene": "Loop"})");
+  WriteFile(dir / "scenes" / "Loop.json", R"({"objects": [
+  {"name": "Blinker", "components": [{"type": "EventTriggers", "fields": {
+    "OnEnableEvent": [{"target": "Blinker", "op": "SetActive", "arg": false}],
+    "OnDisableEvents": [{"target": "Blinker", "op": "SetActive", "arg": true}]}}]}
+]})");
+  Result check = Run({"check", dir.string()});
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+  EXPECT_NE(check.out.find("Loop.json:2: /Blinker: EventTriggers.OnEnableEvent: warning: hides '/Blinker'"),
+            std::string::npos)
+      << check.out;
+  EXPECT_NE(check.out.find("0 problems, 1 warning in"), std::string::npos) << check.out;
+
+  Result run = Run({"run", "--headless", "--scene", "Loop", "--frames", "5", "--content", dir.string()});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+}
+
 // Scenarios that must fail, each with a clear line and no crash.
 TEST_F(Cli, BrokenScenariosFailWithAClearMessage) {
   struct Case {

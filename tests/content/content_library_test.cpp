@@ -122,6 +122,19 @@ class Door : public engine::Component {
   }
 };
 
+// Fires its lists on enable and disable, as the game's lifecycle event components do.
+class Relay : public engine::Component {
+ public:
+  EventList onOn, onOff, onPress;
+  static void Describe(engine::TypeBuilder<Relay>& t) {
+    t.Field("onOn", &Relay::onOn)
+        .FiredOn(engine::Fired::OnEnable)
+        .Field("onOff", &Relay::onOff)
+        .FiredOn(engine::Fired::OnDisable)
+        .Field("onPress", &Relay::onPress);
+  }
+};
+
 void RegisterTestTypes() {
   static bool done = false;
   if (done) return;
@@ -134,6 +147,7 @@ void RegisterTestTypes() {
   r.RegisterAsset<Palette>("Palette");
   r.RegisterComponent<Light>("Light");
   r.RegisterComponent<Door>("Door");
+  r.RegisterComponent<Relay>("Relay");
 }
 
 const char* kCrate = R"({"name": "Crate", "children": [
@@ -509,6 +523,68 @@ TEST_F(ContentTest, CheckAllReportsEveryFileAndLeavesTheWorldAlone) {
   ASSERT_EQ(missing.size(), 1u);
   EXPECT_EQ(missing[0].field, "first_scene");
   fs::remove_all(dir);
+}
+
+// Lists fired on enable and disable that switch an object back and forth are warned about; the
+// scenes still load. Lists fired at other moments, or switching one way only, are not.
+TEST_F(ContentTest, CheckWarnsAboutEnableAndDisableListsThatLoop) {
+  auto relay = [](const std::string& on, const std::string& off, const std::string& extra = "") {
+    return std::string(R"({"type": "Relay")") + extra + R"(, "fields": {"onOn": [)" + on + R"(], "onOff": [)" + off + "]}}";
+  };
+  auto call = [](const std::string& target, bool active) {
+    return R"({"target": ")" + target + R"(", "op": "SetActive", "arg": )" + (active ? "true" : "false") + "}";
+  };
+  struct Case {
+    const char* name;
+    std::string scene;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<Case> cases = {
+      {"itself", R"({"objects": [{"name": "X", "components": [)" + relay(call("X", false), call("X", true)) + "]}]}",
+       {"loop.json:1: /X: Relay.onOn: warning: hides '/X', and the enable and disable events"}},
+      {"its parent, from a child",
+       R"({"objects": [{"name": "P", "children": [)" "\n" R"({"name": "C", "components": [)" +
+           relay(call("P", false), call("P", true)) + "]}]}]}",
+       {"loop.json:2: /P/C: Relay.onOn: warning: hides '/P'"}},
+      {"two objects in turn",
+       R"({"objects": [{"name": "A", "components": [)" + relay(call("B", false), call("B", true)) + "]},\n" +
+           R"({"name": "B", "components": [)" + relay(call("A", true), call("A", false)) + "]}]}",
+       {"loop.json:1: /A: Relay.onOn: warning: hides '/B'"}},
+      {"one way only", R"({"objects": [{"name": "X", "components": [)" + relay(call("X", false), "") + "]}]}", {}},
+      {"a disabled component", R"({"objects": [{"name": "X", "components": [)" +
+                                   relay(call("X", false), call("X", true), R"(, "enabled": false)") + "]}]}",
+       {}},
+      {"a list fired elsewhere",
+       R"({"objects": [{"name": "X", "components": [{"type": "Relay", "fields": {"onPress": [)" + call("X", false) +
+           R"(], "onOff": [)" + call("X", true) + "]}}]}]}",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContentLibrary content;
+    content.AddSceneText("Loop", c.scene, "loop.json");
+    std::vector<std::string> got;
+    for (const Problem& p : content.CheckAll()) {
+      if (p.file == "game.json") continue;  // none in this library
+      EXPECT_TRUE(p.warning) << p.ToString();
+      got.push_back(p.ToString());
+    }
+    ASSERT_EQ(got.size(), c.warnings.size()) << (got.empty() ? "" : got[0]);
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].rfind(c.warnings[i], 0), 0u) << got[i];
+    // A warning does not stop the scene.
+    world.SetSceneSource(&content);
+    EXPECT_TRUE(world.LoadSceneNow("Loop"));
+    world.SetSceneSource(&lib);
+  }
+
+  // Templates are checked too.
+  ContentLibrary content;
+  content.AddTemplateText("Blinker", R"({"name": "Blinker", "components": [)" +
+                                         relay(call("Blinker", false), call("Blinker", true)) + "]}");
+  std::vector<Problem> problems = content.CheckAll();
+  ASSERT_FALSE(problems.empty());
+  EXPECT_EQ(problems.back().ToString().rfind("templates/Blinker.json:1: /Blinker: Relay.onOn: warning: ", 0), 0u)
+      << problems.back().ToString();
 }
 
 TEST_F(ContentTest, TheDocumentedExampleLoads) {

@@ -101,6 +101,27 @@ TEST_F(Dispatcher, TickListFollowsEnableAndDisableAndCountsRegistrations) {
   EXPECT_EQ(GameManager::Instance()->m_TickUpdate.size(), 1u);
 }
 
+// Registered twice, destroyed: OnDisable removes one entry, the other must not reach freed memory.
+TEST_F(Dispatcher, ADestroyedParticipantIsNeverCalledAgain) {
+  Scene([](runtime::World& w) {
+    Put(w, "GameManager", std::make_shared<GameManager>(), engine::HooksOf<GameManager>());
+    Put(w, "A", std::make_shared<Ticker>());
+    Put(w, "B", std::make_shared<Ticker>());
+  });
+  engine::GameObject::Find("A")->GetComponent<Ticker>()->AddUpdate();
+  engine::Destroy(engine::GameObject::Find("A"));
+  Frames(1);
+  EXPECT_THAT(Take(), ElementsAre("A.Tick", "B.Tick", "A.Tick"));  // destruction waits for the frame's end
+  EXPECT_EQ(GameManager::Instance()->m_TickUpdate.size(), 1u);
+  // Objects made now may take the freed address; the stale entry must not pass for theirs.
+  for (int i = 0; i < 4; ++i) Make("A")->AddComponent<Ticker>();
+  Frames(2);
+  EXPECT_THAT(Take(), ElementsAre("B.Tick", "A.Tick", "A.Tick", "A.Tick", "A.Tick", "B.Tick", "A.Tick", "A.Tick",
+                                  "A.Tick", "A.Tick"));
+  EXPECT_EQ(GameManager::Instance()->m_TickUpdate.size(), 5u);
+  EXPECT_EQ(GameManager::Instance()->m_TickUpdate.entries().size(), 5u);  // the dead entry is dropped
+}
+
 TEST_F(Dispatcher, ADispatchRunsOverTheListAsItStoodWhenItBegan) {
   Scene([](runtime::World& w) {
     Put(w, "GameManager", std::make_shared<GameManager>(), engine::HooksOf<GameManager>());

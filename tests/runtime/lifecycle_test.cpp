@@ -235,6 +235,113 @@ TEST_F(Lifecycle, MessagesAndOperationsByName) {
   engine::EventList{}.Invoke();  // an empty list does nothing
 }
 
+// Fires an event list from each of its enable and disable handlers, as content's lifecycle
+// event components do.
+class Switcher : public engine::Component {
+ public:
+  engine::EventList onEnable, onDisable;
+  void OnEnable() override {
+    Note(*this, "OnEnable");
+    onEnable.Invoke();
+  }
+  void OnDisable() override {
+    Note(*this, "OnDisable");
+    onDisable.Invoke();
+  }
+};
+
+void Wire(engine::EventList& list, engine::GameObject* target, bool active) {
+  list.calls.push_back({target, "", "SetActive", active});
+}
+
+constexpr const char* kSwitchingWarning = "came from enable or disable events that its own switching set off";
+
+// Enable events that hide and disable events that show again used to recurse until the stack
+// overflowed. The change waits for the handlers; the change back from there is dropped.
+TEST_F(Lifecycle, ActivationThatReentersItselfEnds) {
+  struct Case {
+    const char* name;
+    std::function<void(runtime::World&)> build;
+    std::vector<std::string> atLoad;
+    std::function<void()> act;  // after the load
+    std::vector<std::string> afterAct;
+  };
+  auto switcher = [](runtime::World& w, const char* name, engine::Transform* parent = nullptr) {
+    return static_cast<Switcher*>(w.AddComponent(*w.CreateObject(name, parent), std::make_shared<Switcher>(), 0));
+  };
+  auto find = [](const char* name) { return engine::GameObject::Find(name); };
+  auto show = [&](const char* name) {
+    return [&, name] {
+      for (engine::Transform* r : world.roots()) {
+        if (r->gameObject().name() == name) r->gameObject().SetActive(true);
+      }
+    };
+  };
+  const std::vector<Case> cases = {
+      {"itself",
+       [&](runtime::World& w) {
+         auto* s = switcher(w, "X");
+         Wire(s->onEnable, &s->gameObject(), false);
+         Wire(s->onDisable, &s->gameObject(), true);
+       },
+       {"X.OnEnable", "X.OnDisable"}, show("X"), {"X.OnEnable", "X.OnDisable"}},
+      {"its parent",
+       [&](runtime::World& w) {
+         auto* p = w.CreateObject("P");
+         auto* s = switcher(w, "C", &p->transform());
+         Wire(s->onEnable, p, false);
+         Wire(s->onDisable, p, true);
+       },
+       {"C.OnEnable", "C.OnDisable"}, show("P"), {"C.OnEnable", "C.OnDisable"}},
+      {"through another object",
+       [&](runtime::World& w) {
+         auto* a = switcher(w, "A");
+         auto* b = switcher(w, "B");
+         Wire(a->onEnable, &b->gameObject(), false);
+         Wire(b->onDisable, &a->gameObject(), false);
+         Wire(a->onDisable, &b->gameObject(), true);
+         Wire(b->onEnable, &a->gameObject(), true);
+       },
+       {"A.OnEnable"}, [&] { find("A")->SetActive(false); }, {"A.OnDisable", "B.OnEnable", "A.OnEnable", "B.OnDisable"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    runtime::log::Clear();
+    Scene("S", c.build);
+    EXPECT_THAT(Take(), ::testing::ElementsAreArray(c.atLoad));
+    EXPECT_EQ(CountLines(kSwitchingWarning), c.atLoad.size() > 1 ? 1 : 0);  // only the first two loop at load
+    runtime::log::Clear();
+    c.act();
+    EXPECT_THAT(Take(), ::testing::ElementsAreArray(c.afterAct));
+    EXPECT_EQ(CountLines(kSwitchingWarning), 1);
+    Frames(2);
+  }
+}
+
+// Hiding itself from its enable events still hides it, right after them; a handler that keeps
+// showing its object while it is destroyed does not bring it back.
+TEST_F(Lifecycle, DeferredActivationStillHappensAndNeverRevivesTheDestroyed) {
+  auto* once = Make("Once");
+  once->SetActive(false);
+  auto* s = Add<Switcher>(once);
+  auto* probe = Add(once);
+  Wire(s->onEnable, once, false);
+  Take();
+  once->SetActive(true);
+  EXPECT_FALSE(once->activeSelf());
+  // Hidden as soon as the handler returned: the component after it was never reached.
+  EXPECT_THAT(Take(), ElementsAre("Once.OnEnable", "Once.OnDisable"));
+  EXPECT_FALSE(probe->isActiveAndEnabled());
+
+  auto* stubborn = Make("Stubborn");
+  Wire(Add<Switcher>(stubborn)->onDisable, stubborn, true);
+  engine::Ref<engine::GameObject> ref(stubborn);
+  engine::Destroy(stubborn);
+  Frames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_THAT(Take(), ElementsAre("Stubborn.OnEnable", "Stubborn.OnDisable"));
+}
+
 TEST_F(Lifecycle, FindIsByNamePathTagAndType) {
   auto* level = Make("Level");
   auto* doors = Make("Doors", &level->transform());
