@@ -5,8 +5,8 @@ each, the ratio B / A and the counters of both.
   compare.py -a A1.json [-a A2.json ...] -b B1.json [...] [--label-a NAME] [--label-b NAME]
 
 Each side may have several files (runs taken in turn, A B A B, so that a drift of the machine
-touches both); the median over all of a side's runs counts, repetitions within a file
-included. Benchmarks are paired by name, the "/iterations:N" suffix left out. Times are
+touches both); the median over all of a side's runs counts (times and counters), repetitions
+within a file included. Benchmarks are paired by name, the "/iterations:N" and "/real_time" suffixes left out. Times are
 wall-clock (the render benchmark waits for the GPU).
 """
 import argparse
@@ -24,7 +24,7 @@ TO_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
 def key(name):
-    return re.sub(r"/iterations:\d+", "", name)
+    return re.sub(r"/iterations:\d+|/real_time", "", name)
 
 
 def load(paths):
@@ -42,8 +42,12 @@ def load(paths):
             runs.setdefault(key(r.get("run_name", r["name"])), []).append(r)
     out = {}
     for name, rs in runs.items():
-        good = sorted(seconds(r) for r in rs if not r.get("error_occurred"))
-        out[name] = (statistics.median(good) if good else None, rs[0])
+        good = [r for r in rs if not r.get("error_occurred")]
+        entry = dict(good[0] if good else rs[0])
+        for c, v in entry.items():  # counters too: the median of the runs
+            if c not in NOT_COUNTERS and isinstance(v, (int, float)):
+                entry[c] = statistics.median(r.get(c, v) for r in good) if good else v
+        out[name] = (statistics.median(seconds(r) for r in good) if good else None, entry)
     return out
 
 
