@@ -1,14 +1,14 @@
 // Frame time of "GP" (and the Arena) off screen at 1280x720 as the window draws it, the scene and
-// its interface over it, with the frame's draw calls and triangles; and of a yard of textured
-// props seen by a main camera and a weapon camera.
+// its interface over it, with the frame's draw calls, objects drawn and triangles; and of a yard
+// of 400 textured props seen by a main camera and a weapon camera.
+// Wall time: the GPU (llvmpipe here) works on other threads.
+// Goal: draw calls at most the visible mesh and material pairs plus the interface's batches.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
-#include "app/game_types.h"
+#include "bench/game_session.h"
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "runtime/render/renderer.h"
@@ -67,16 +67,12 @@ void RenderScene(benchmark::State& state, const char* scene) {
   runtime::render::Renderer renderer(window.es());
   runtime::ui_draw::UiDrawer ui(window.es());
   renderer.SetOverlayPass([&ui](runtime::World& world, int width, int height) { ui.Draw(world, width, height); });
-  std::filesystem::path data = std::filesystem::temp_directory_path() / ("outbreak_render_bench_" + std::to_string(getpid()));
-  runtime::SessionOptions o;
-  o.contentDir = OUTBREAK_CONTENT_DIR;
-  o.dataDir = data;
-  o.echoLog = false;
-  runtime::Session session(o, app::RegisterGameTypes);
+  bench::GameSession game;
+  runtime::Session& session = *game;
   const bool yard = std::string(scene) == "PropYard";
   if (yard && session.ok()) session.content().AddSceneText(scene, R"({"objects": []})");
-  if (!session.ok() || !session.LoadScene(scene)) {
-    state.SkipWithError("the scene did not load");
+  if (std::string why = game.Load(scene); !why.empty()) {
+    state.SkipWithError(why.c_str());
     return;
   }
   if (yard) BuildPropYard(session.world());
@@ -89,16 +85,16 @@ void RenderScene(benchmark::State& state, const char* scene) {
     glFinish();  // the frame's cost, not just its submission
   }
   state.counters["drawCalls"] = renderer.stats().drawCalls;
+  state.counters["objects"] = renderer.stats().objects;
+  state.counters["cameras"] = renderer.stats().cameras;
   state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
   state.counters["particles"] = renderer.stats().particles;
-  std::error_code ec;
-  std::filesystem::remove_all(data, ec);
 }
 void BM_RenderGp(benchmark::State& state) { RenderScene(state, "GP"); }
 void BM_RenderArena(benchmark::State& state) { RenderScene(state, "Arena"); }
 void BM_RenderPropYard(benchmark::State& state) { RenderScene(state, "PropYard"); }
-BENCHMARK(BM_RenderGp)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderArena)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderPropYard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderGp)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderArena)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderPropYard)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "engine/event_list.h"
 #include "engine/registry.h"
@@ -132,6 +133,8 @@ BENCHMARK(BM_LoadScene)->Unit(benchmark::kMillisecond);
 // Prints the ratio of the two after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal: scripts/bench keeps the output in files.
+  RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.error_occurred) continue;
