@@ -20,6 +20,10 @@ enum class KeyCode {
 const char* KeyName(KeyCode key);
 KeyCode KeyFromName(const std::string& name);  // KeyCode::None when unknown
 
+// What the player last worked the game with. Key hints ("F1: controls") show only while it is
+// the keyboard and mouse; before any input it is the platform's usual device.
+enum class InputDevice { KeyboardMouse, Touch, Controller };
+
 namespace Input {
 
 bool GetKey(KeyCode key);      // held
@@ -35,6 +39,7 @@ bool GetButtonUp(const std::string& button);
 bool GetMouseButton(int button);
 bool GetMouseButtonDown(int button);
 Vec2 mousePosition();
+InputDevice lastDevice();
 
 }  // namespace Input
 

@@ -2,6 +2,7 @@
 
 #include "engine/input.h"
 #include "engine/log.h"
+#include "menus/key_hint.h"
 
 namespace menus {
 
@@ -16,8 +17,14 @@ void ControlsHelper::Awake() {
 }
 
 void ControlsHelper::Update() {
-  if (!engine::Input::GetKeyDown(engine::KeyCode::F1)) return;
-  if (auto* text = helpText.get()) text->SetEnabled(!text->enabledSelf());
+  engine::Text* text = helpText.get();
+  if (!text) return;
+  // The key list means nothing to a finger: a tap puts it away.
+  if (!KeyboardInUse()) {
+    if (text->enabledSelf()) text->SetEnabled(false);
+    return;
+  }
+  if (engine::Input::GetKeyDown(engine::KeyCode::F1)) text->SetEnabled(!text->enabledSelf());
 }
 
 void ControlsHelper::Describe(engine::TypeBuilder<ControlsHelper>& t) { OUTBREAK_FIELDS(t, helpText); }

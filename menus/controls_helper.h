@@ -1,4 +1,4 @@
-// A help text on the menu screens that F1 shows and hides.
+// A help text on the menu screens that F1 shows and hides; touch input hides it.
 #pragma once
 
 #include "engine/object.h"

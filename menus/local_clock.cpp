@@ -12,14 +12,17 @@ std::tm LocalNow() {
   return local;
 }
 
-std::string FormatGeneralDateTime(const std::tm& t) {
+std::string FormatTimeOfDay(const std::tm& t) {
   const int hour12 = t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12;
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%d/%d/%d %d:%02d:%02d %s", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900, hour12,
-                t.tm_min, t.tm_sec, t.tm_hour < 12 ? "AM" : "PM");
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%d:%02d:%02d %s", hour12, t.tm_min, t.tm_sec, t.tm_hour < 12 ? "AM" : "PM");
   return buffer;
 }
 
-std::string FormatClock(const std::tm& t) { return std::to_string(t.tm_hour) + ":" + std::to_string(t.tm_min); }
+std::string FormatGeneralDateTime(const std::tm& t) {
+  char date[32];
+  std::snprintf(date, sizeof date, "%d/%d/%d ", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
+  return date + FormatTimeOfDay(t);
+}
 
 }  // namespace menus

@@ -1,4 +1,5 @@
-// The local date and time as the in-game menu shows them.
+// The local date and time as the in-game menu shows them. The clock and the save slots' dates
+// share one time-of-day form, so a slot saved a moment ago reads like the clock above it.
 #pragma once
 
 #include <ctime>
@@ -9,10 +10,10 @@ namespace menus {
 // The local time now.
 std::tm LocalNow();
 
-// The general date-and-time form, month first with a 12-hour clock: "12/23/2026 9:05:12 AM".
-std::string FormatGeneralDateTime(const std::tm& t);
+// The time of day on a 12-hour clock, minutes and seconds in two digits: "9:05:12 AM".
+std::string FormatTimeOfDay(const std::tm& t);
 
-// Hour and minute as plain numbers, no leading zeros: 9:05 reads "9:5".
-std::string FormatClock(const std::tm& t);
+// The general date-and-time form, month first: "12/23/2026 9:05:12 AM".
+std::string FormatGeneralDateTime(const std::tm& t);
 
 }  // namespace menus

@@ -54,7 +54,7 @@ void Menu::Start() {
 }
 
 void Menu::Update() {
-  if (engine::Text* clock = TextTime.get()) clock->text = FormatClock(LocalNow());
+  if (engine::Text* clock = TextTime.get()) clock->text = FormatTimeOfDay(LocalNow());
 }
 
 void Menu::Click() { PlayMenuSound(*this, soundPlayer, ClickClip); }

@@ -3,6 +3,7 @@
 #include "engine/registry.h"
 #include "menus/cam.h"
 #include "menus/controls_helper.h"
+#include "menus/key_hint.h"
 #include "menus/level.h"
 #include "menus/load_save.h"
 #include "menus/load_scene.h"
@@ -21,6 +22,7 @@ void RegisterTypes() {
   r.RegisterComponent<MainMenuManager>("MainMenuManager");
   r.RegisterComponent<level>("level");
   r.RegisterComponent<ControlsHelper>("ControlsHelper");
+  r.RegisterComponent<KeyHint>("KeyHint");
   r.RegisterComponent<cam>("cam");
   r.RegisterStruct<NumsSaveds>("NumsSaveds");
   r.RegisterComponent<SavedTriggers>("SavedTriggers");

@@ -45,8 +45,17 @@ struct AxisKeys {
   std::vector<KeyCode> negative, positive;
 };
 
+// A phone has no keyboard until the player plugs one in; a desktop has one from the start.
+constexpr engine::InputDevice kStartDevice =
+#if defined(__ANDROID__)
+    engine::InputDevice::Touch;
+#else
+    engine::InputDevice::KeyboardMouse;
+#endif
+
 struct State {
   std::array<bool, kKeys> held{}, prev{}, now{};
+  engine::InputDevice device = kStartDevice;
   std::map<std::string, bool> buttonsHeld, buttonsPrev, buttonsNow;
   std::map<std::string, float> axisOverride;
   engine::Vec2 mouse;
@@ -104,6 +113,7 @@ void SetAxis(const std::string& name, double value) {
 }
 void ClearAxis(const std::string& name) { S().axisOverride.erase(name); }
 void SetMousePosition(engine::Vec2 position) { S().mouse = position; }
+void UseDevice(engine::InputDevice device) { S().device = device; }
 
 void Reset() {
   State& s = S();
@@ -114,6 +124,7 @@ void Reset() {
   s.buttonsPrev.clear();
   s.buttonsNow.clear();
   s.axisOverride.clear();
+  s.device = kStartDevice;
 }
 
 void BeginFrame() {
@@ -175,6 +186,7 @@ bool GetMouseButtonDown(int button) {
   return button >= 0 && button <= 2 && GetKeyDown(static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + button));
 }
 Vec2 mousePosition() { return S().mouse; }
+InputDevice lastDevice() { return S().device; }
 
 }  // namespace engine::Input
 

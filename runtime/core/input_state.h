@@ -16,7 +16,9 @@ void SetButton(const std::string& name, bool held);
 void SetAxis(const std::string& name, double value);
 void ClearAxis(const std::string& name);
 void SetMousePosition(engine::Vec2 position);
-// Releases everything.
+// The device an input came from (a key, a finger, a pad), for engine::Input::lastDevice.
+void UseDevice(engine::InputDevice device);
+// Releases everything and forgets the device last used.
 void Reset();
 // Called once at the start of every frame: works out what went down and up since the last one.
 void BeginFrame();

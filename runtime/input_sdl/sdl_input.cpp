@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "engine/input.h"
@@ -395,10 +396,31 @@ void PadRemoved(SDL_JoystickID id) {
   UpdateMoveAxes();
 }
 
+// Which device an event shows the player is using; None for events that say nothing of it
+// (a key let go, SDL's mouse copies of touches, a pad's stick resting in its dead zone).
+std::optional<engine::InputDevice> DeviceOf(const SDL_Event& e) {
+  using engine::InputDevice;
+  auto mouse = [](Uint32 which) { return which == SDL_TOUCH_MOUSEID ? std::nullopt : std::optional(InputDevice::KeyboardMouse); };
+  switch (e.type) {
+    case SDL_KEYDOWN: return InputDevice::KeyboardMouse;
+    case SDL_MOUSEMOTION: return mouse(e.motion.which);
+    case SDL_MOUSEBUTTONDOWN: return mouse(e.button.which);
+    case SDL_MOUSEWHEEL: return mouse(e.wheel.which);
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION: return InputDevice::Touch;
+    case SDL_CONTROLLERBUTTONDOWN: return InputDevice::Controller;
+    case SDL_CONTROLLERAXISMOTION:
+      if (PadAxis(e.caxis.value) == 0) return std::nullopt;
+      return InputDevice::Controller;
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
 
 void HandleEvent(const SDL_Event& e) {
   State& s = S();
+  if (const auto device = DeviceOf(e)) runtime::input::UseDevice(*device);
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:

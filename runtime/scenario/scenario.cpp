@@ -1155,6 +1155,7 @@ bool Names(Runner& r, const char* verb, const json& v, std::vector<std::string>*
 void Press(const std::string& name, bool held) {
   engine::KeyCode key = engine::KeyFromName(name);
   if (key != engine::KeyCode::None) {
+    if (held) input::UseDevice(engine::InputDevice::KeyboardMouse);
     input::SetKey(key, held);
   } else {
     input::SetButton(name, held);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -30,11 +31,13 @@ struct Size {
 constexpr Size kSizes[] = {{2400, 1080}, {1280, 720}, {1024, 768}, {800, 600}};
 
 // A screen of a scene: after these calls ("/Object:Type.Operation"), only what lies under
-// `root` is checked (a panel over the rest); empty: the whole scene.
+// `root` is checked (a panel over the rest); empty: the whole scene. What `clear` names must
+// also keep off everything else shown, the scene under a see-through backdrop included.
 struct Screen {
   std::string scene;
   std::vector<std::string> calls;
   std::string root;
+  std::vector<std::string> clear = {};
 };
 
 // Something the player sees, in window pixels.
@@ -42,6 +45,7 @@ struct Shown {
   std::string name;
   Box rect;
   const engine::Transform* group = nullptr;  // the outermost drawn widget holding it; none for a touch control
+  bool onPanel = true;                       // under the screen's root
 };
 
 bool Draws(const engine::GameObject& o) {
@@ -112,10 +116,15 @@ class ScreenShapes : public ::testing::Test {
     std::set<const engine::Transform*> drawn;  // parents come first in the layout
     for (const runtime::ui::Widget& w : layout.widgets) {
       if (w.alpha <= 0.01f || !Draws(*w.object)) continue;
-      if (root && !Holds(&root->transform(), &w.object->transform())) continue;
+      const bool onPanel = !root || Holds(&root->transform(), &w.object->transform());
+      if (!onPanel && s.clear.empty()) continue;
       Box rect = w.clipped ? w.rect.Intersect(w.clip) : w.rect;
       if (rect.w <= 0 || rect.h <= 0) continue;  // scrolled out of its view
       const std::string name = PathOf(*w.object);
+      if (!onPanel) {
+        shown.push_back({name, rect, &w.object->transform(), false});
+        continue;
+      }
       EXPECT_GE(rect.x, -0.5f) << name << " leaves the screen " << Describe(rect);
       EXPECT_GE(rect.y, -0.5f) << name << " leaves the screen " << Describe(rect);
       EXPECT_LE(rect.x + rect.w, screen.w + 0.5f) << name << " leaves the screen " << Describe(rect);
@@ -128,14 +137,14 @@ class ScreenShapes : public ::testing::Test {
       drawn.insert(&w.object->transform());
       shown.push_back({name, rect, group});
     }
-    if (!root && layout.touchControlsAt >= 0 && layout.touchControlsOpacity > 0.01f) {
+    if ((!root || !s.clear.empty()) && layout.touchControlsAt >= 0 && layout.touchControlsOpacity > 0.01f) {
       for (const runtime::sdl_input::TouchControl& c : runtime::sdl_input::TouchControls()) {
         if (c.name == "Stick" || c.name == "Look" || c.name == "Pause") continue;  // zones, not drawn
-        shown.push_back({"touch " + c.name, {c.x, size.height - c.y - c.height, c.width, c.height}});
+        shown.push_back({"touch " + c.name, {c.x, size.height - c.y - c.height, c.width, c.height}, nullptr, !root});
       }
       const engine::Vec2 base = runtime::sdl_input::StickBase();
       const float r = runtime::sdl_input::StickRadius();
-      shown.push_back({"touch stick", {base.x - r, size.height - base.y - r, 2 * r, 2 * r}});
+      shown.push_back({"touch stick", {base.x - r, size.height - base.y - r, 2 * r, 2 * r}, nullptr, !root});
     }
     return shown;
   }
@@ -144,6 +153,7 @@ class ScreenShapes : public ::testing::Test {
 };
 
 TEST_F(ScreenShapes, NothingOverlapsOrLeavesTheScreen) {
+  const std::string kClock = "/InGameMenu/MenuCanvas/Clock";
   const std::vector<Screen> screens = {
       {"Splash", {}, ""},
       {"MainMenu", {}, ""},
@@ -151,8 +161,16 @@ TEST_F(ScreenShapes, NothingOverlapsOrLeavesTheScreen) {
       {"LevelSelectionClassic", {}, ""},
       {"GP", {}, ""},
       {"GP", {"/UIManager:UIManager.PausePanel"}, "/Canvas/Pause"},
-      {"GP", {"/UIManager:UIManager.PausePanel", "/Canvas/Pause/SaveLoad:Button.Press"}, "/InGameMenu/MenuCanvas"},
-      {"GP", {"/UIManager:UIManager.PausePanel", "/Canvas/Pause/Options:Button.Press"}, "/InGameMenu/MenuCanvas"},
+      // The in-game menu with each of its panels; its clock stays clear of the HUD seen through it.
+      {"GP", {"/UIManager:UIManager.PausePanel", "/Canvas/Pause/SaveLoad:Button.Press", "/MainCamera:Menu.ExitSaveLoad"},
+       "/InGameMenu/MenuCanvas", {kClock}},
+      {"GP", {"/UIManager:UIManager.PausePanel", "/Canvas/Pause/SaveLoad:Button.Press"}, "/InGameMenu/MenuCanvas",
+       {kClock}},
+      {"GP", {"/UIManager:UIManager.PausePanel", "/Canvas/Pause/Options:Button.Press"}, "/InGameMenu/MenuCanvas",
+       {kClock}},
+      {"GP", {"/UIManager:UIManager.PausePanel", "/Canvas/Pause/SaveLoad:Button.Press", "/MainCamera:Menu.ExitSaveLoad",
+              "/MainCamera:Menu.OnCredits"},
+       "/InGameMenu/MenuCanvas", {kClock}},
       {"GP", {"/ActivityManager:ActivityManager.CurrentActivityComplete"}, "/Canvas/MissionComplete"},
       {"GP", {"/UIManager:UIManager.MissionFailed"}, "/Canvas/MissionFailed"},
   };
@@ -162,10 +180,18 @@ TEST_F(ScreenShapes, NothingOverlapsOrLeavesTheScreen) {
                           std::to_string(size.width) + "x" + std::to_string(size.height);
       SCOPED_TRACE(where);
       const std::vector<Shown> shown = Lay(s, size);
+      for (const std::string& name : s.clear)
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Shown& x) { return x.name == name; }))
+            << name << " is not shown";
+      auto checked = [&](const Shown& a, const Shown& b) {
+        if (a.onPanel && b.onPanel) return true;
+        return std::find(s.clear.begin(), s.clear.end(), a.name) != s.clear.end() ||
+               std::find(s.clear.begin(), s.clear.end(), b.name) != s.clear.end();
+      };
       for (size_t i = 0; i < shown.size(); ++i)
         for (size_t j = i + 1; j < shown.size(); ++j) {
           const Shown &a = shown[i], &b = shown[j];
-          if (a.group && a.group == b.group) continue;
+          if ((a.group && a.group == b.group) || !checked(a, b)) continue;
           EXPECT_FALSE(Overlap(a.rect, b.rect))
               << a.name << " " << Describe(a.rect) << " and " << b.name << " " << Describe(b.rect) << " overlap";
         }

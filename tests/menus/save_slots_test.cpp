@@ -35,7 +35,7 @@ TEST(SlotKeys, JoinTheWordsAndNumbersWithoutSeparators) {
   EXPECT_EQ(menus::TriggerFlagKey(11, 2), "NmN112");
 }
 
-TEST(LocalClock, WritesTheGeneralDateTimeAndAClockWithoutLeadingZeros) {
+TEST(LocalClock, TheSaveDateAndTheClockShareOneTimeOfDay) {
   auto at = [](int hour, int minute, int second) {
     std::tm t{};
     t.tm_year = 2026 - 1900;
@@ -50,9 +50,9 @@ TEST(LocalClock, WritesTheGeneralDateTimeAndAClockWithoutLeadingZeros) {
   EXPECT_EQ(menus::FormatGeneralDateTime(at(0, 0, 0)), "12/23/2026 12:00:00 AM");
   EXPECT_EQ(menus::FormatGeneralDateTime(at(12, 30, 5)), "12/23/2026 12:30:05 PM");
   EXPECT_EQ(menus::FormatGeneralDateTime(at(23, 59, 59)), "12/23/2026 11:59:59 PM");
-  EXPECT_EQ(menus::FormatClock(at(9, 5, 0)), "9:5");
-  EXPECT_EQ(menus::FormatClock(at(0, 0, 0)), "0:0");
-  EXPECT_EQ(menus::FormatClock(at(23, 59, 0)), "23:59");
+  EXPECT_EQ(menus::FormatTimeOfDay(at(9, 5, 12)), "9:05:12 AM");
+  EXPECT_EQ(menus::FormatTimeOfDay(at(0, 0, 0)), "12:00:00 AM");
+  EXPECT_EQ(menus::FormatTimeOfDay(at(23, 59, 59)), "11:59:59 PM");
 }
 
 TEST(Options, ResolutionSliderPicksBySizeTableOnlyOnExactValues) {
@@ -353,11 +353,10 @@ TEST_F(SaveSlots, EscapeOpensTheMenuOnItsMainPanelAndShowsTheCursorWhileOpen) {
   ExpectUnsavedOptionsLeftAloneAndAFreshStartInPlace();
 }
 
-TEST_F(SaveSlots, TheClockShowsHourAndMinuteWithoutLeadingZeros) {
+TEST_F(SaveSlots, TheClockReadsLikeTheTimeOfASave) {
   Build();
   Frames(1);
-  EXPECT_THAT(menu->TextTime->text, MatchesRegex("([1-9]?[0-9]):([1-9]?[0-9])"));
-  EXPECT_THAT(menu->TextTime->text, ::testing::Not(MatchesRegex(".*:0[0-9]")));
+  EXPECT_THAT(menu->TextTime->text, MatchesRegex("(1[0-2]|[1-9]):[0-5][0-9]:[0-5][0-9] (AM|PM)"));
 }
 
 }  // namespace

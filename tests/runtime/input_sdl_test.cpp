@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/input.h"
 #include "engine/ui.h"
@@ -344,6 +345,38 @@ TEST_F(SdlInputTest, ControllerSticksTriggersAndButtons) {
   EXPECT_FALSE(Input::GetButton("Fire1"));
   EXPECT_FALSE(Input::GetButton("Jump"));
   EXPECT_EQ(Input::GetAxis("Mouse X"), 0.f);
+}
+
+TEST_F(SdlInputTest, TheLastDeviceUsedFollowsWhatThePlayerTouchesLast) {
+  using engine::InputDevice;
+  EXPECT_EQ(Input::lastDevice(), InputDevice::KeyboardMouse) << "a desktop with no input yet has its keyboard";
+  SDL_Event pad{};
+  pad.type = SDL_CONTROLLERAXISMOTION;
+  pad.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+  struct Step {
+    const char* what;
+    std::function<void()> send;
+    InputDevice after;
+  };
+  const std::vector<Step> steps = {
+      {"a finger", [] { Finger(SDL_FINGERDOWN, 1, 800, 100); }, InputDevice::Touch},
+      {"SDL's mouse copy of the finger", [] { MouseMove(800, 100, 5, 0, SDL_TOUCH_MOUSEID); }, InputDevice::Touch},
+      {"the finger's copied click", [] { MouseButton(SDL_BUTTON_LEFT, true, SDL_TOUCH_MOUSEID); }, InputDevice::Touch},
+      {"the finger lifted", [] { Finger(SDL_FINGERUP, 1, 800, 100); }, InputDevice::Touch},
+      {"a key let go", [] { Key(SDL_SCANCODE_W, false); }, InputDevice::Touch},
+      {"a key pressed", [] { Key(SDL_SCANCODE_F1, true); }, InputDevice::KeyboardMouse},
+      {"a finger dragging", [] { Finger(SDL_FINGERMOTION, 1, 810, 100); }, InputDevice::Touch},
+      {"the mouse moved", [] { MouseMove(10, 10, 3, 0); }, InputDevice::KeyboardMouse},
+      {"a pad's stick resting", [&] { pad.caxis.value = 2000; Send(pad); }, InputDevice::KeyboardMouse},
+      {"a pad's stick pushed", [&] { pad.caxis.value = 32767; Send(pad); }, InputDevice::Controller},
+      {"a mouse click", [] { MouseButton(SDL_BUTTON_RIGHT, true); }, InputDevice::KeyboardMouse},
+  };
+  for (const Step& step : steps) {
+    step.send();
+    EXPECT_EQ(Input::lastDevice(), step.after) << "after " << step.what;
+  }
+  runtime::input::Reset();
+  EXPECT_EQ(Input::lastDevice(), InputDevice::KeyboardMouse) << "a new run starts from the platform's device";
 }
 
 TEST_F(SdlInputTest, FocusLossReleasesHeldKeysAndFingers) {
