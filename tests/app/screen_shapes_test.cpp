@@ -151,6 +151,7 @@ TEST_F(ScreenShapes, NothingOverlapsOrLeavesTheScreen) {
       {"LevelSelectionClassic", {}, ""},
       {"GP", {}, ""},
       {"GP", {"/UIManager:UIManager.PausePanel"}, "/Canvas/Pause"},
+      {"GP", {"/UIManager:UIManager.PausePanel"}, "/AdvertPanel"},  // the interstitial it asks for
       {"GP", {"/UIManager:UIManager.PausePanel", "/Canvas/Pause/SaveLoad:Button.Press"}, "/InGameMenu/MenuCanvas"},
       {"GP", {"/UIManager:UIManager.PausePanel", "/Canvas/Pause/Options:Button.Press"}, "/InGameMenu/MenuCanvas"},
       {"GP", {"/ActivityManager:ActivityManager.CurrentActivityComplete"}, "/Canvas/MissionComplete"},
