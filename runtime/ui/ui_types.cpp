@@ -50,6 +50,7 @@ void Slider::Describe(TypeBuilder<Slider>& t) {
 void Button::Describe(TypeBuilder<Button>& t) {
   t.Field("interactable", &Button::interactable)
       .Field("onClick", &Button::onClick)
+      .Field("clickSound", &Button::clickSound)
       .Property<bool>("pressable", [](const Button& b) { return b.IsPressable(); })
       // Code's listeners are functions; scenarios see how many there are.
       .Property<int>("listenerCount", [](const Button& b) { return static_cast<int>(b.listeners.size()); })
