@@ -93,6 +93,9 @@ class AudioSource : public Component {
   std::vector<OneShot> oneShots_;
 };
 
+// How many sounds (clips and one-shots) the sources of this process have started so far.
+long SoundsStarted();
+
 // Registers AudioClip, AudioMixerGroup and AudioSource.
 void RegisterAudioTypes();
 

@@ -90,13 +90,17 @@ class Button : public Component {
  public:
   bool interactable = true;
   EventList onClick;
+  // The audio clip a press plays (empty: silent). A press whose click list or listeners start
+  // a sound of their own (a menu's click) plays only that one.
+  static constexpr const char* kDefaultClickSound = "MenuClick";
+  std::string clickSound = kDefaultClickSound;
   // Listeners that code adds at run time; called after the content's list.
   std::vector<std::function<void()>> listeners;
   void AddListener(std::function<void()> listener) { listeners.push_back(std::move(listener)); }
   // True when a tap would reach it: interactable, enabled on an object active in the hierarchy,
   // and every enabled widget group on it or above it interactable and blocking raycasts.
   bool IsPressable() const;
-  // A player's tap: fires the click list when pressable. Returns whether it fired.
+  // A player's tap: fires the click list when pressable, and clicks. Returns whether it fired.
   bool Press();
   static void Describe(TypeBuilder<Button>& t);
 };

@@ -31,12 +31,18 @@ void level::Unlocker() {
       engine::Log::Warning(engine::Log::Str("level '", name(), "': Levels[", i, "] has no Button"));
     }
     if (i < static_cast<int>(lockImage.size()) && lockImage[i]) {
-      // The picture only: the lock may sit on the button's own object.
-      lockImage[i]->SetEnabled(false);
+      // The picture only when the lock sits on the button's own object; a lock of its own goes
+      // with what it holds (its label).
+      if (&lockImage[i]->gameObject() == button) {
+        lockImage[i]->SetEnabled(false);
+      } else {
+        lockImage[i]->gameObject().SetActive(false);
+      }
     } else {
       engine::Log::Warning(engine::Log::Str("level '", name(), "': lockImage[", i, "] is missing"));
     }
   }
+  ShowCompletedMarks(completedMark);
 }
 
 void level::Back() {
@@ -62,7 +68,7 @@ void level::Choose(int index) {
 }
 
 void level::Describe(engine::TypeBuilder<level>& t) {
-  OUTBREAK_FIELDS(t, Levels, lockImage, loading, progress_Text, sliderBar)
+  OUTBREAK_FIELDS(t, Levels, lockImage, completedMark, loading, progress_Text, sliderBar)
       .Property<bool>("isLoading", [](const level& l) { return l.IsRunning(l.loadingRoutine_); })
       .Op("Unlocker", &level::Unlocker)
       .Op("Back", &level::Back)

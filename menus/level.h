@@ -16,6 +16,7 @@ class level : public engine::Component {
  public:
   std::vector<engine::Ref<engine::GameObject>> Levels;  // level buttons, level order
   std::vector<engine::Ref<engine::Image>> lockImage;    // the lock picture on each, same order
+  std::vector<engine::Ref<engine::GameObject>> completedMark;  // shown on each completed level, same order
   engine::Ref<engine::GameObject> loading;
   engine::Ref<engine::Text> progress_Text;
   engine::Ref<engine::Slider> sliderBar;

@@ -1,6 +1,8 @@
 #include "menus/load_save.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "engine/log.h"
 #include "engine/settings.h"
@@ -12,6 +14,29 @@
 
 namespace menus {
 
+namespace {
+
+// Farther than any level reaches; a stored coordinate beyond it is read as this.
+constexpr float kFarthestCoordinate = 100000.f;
+
+// The stored coordinate under `key`, clamped to the levels' reach; none when it is not a number
+// (NaN or infinite), which must never reach the player. Either case is one warning.
+std::optional<float> StoredCoordinate(const std::string& key, const std::string& owner) {
+  const float v = engine::Settings::GetFloat(key);
+  if (!std::isfinite(v)) {
+    engine::Log::Warning(engine::Log::Str(owner, ": stored \"", key, "\" is ", v, "; the saved position is not used"));
+    return std::nullopt;
+  }
+  if (std::fabs(v) > kFarthestCoordinate) {
+    engine::Log::Warning(engine::Log::Str(owner, ": stored \"", key, "\" is ", v, "; read as ",
+                                          std::copysign(kFarthestCoordinate, v)));
+    return std::copysign(kFarthestCoordinate, v);
+  }
+  return v;
+}
+
+}  // namespace
+
 void LoadSave::Start() {
   Menu_ = MenuOnMainCamera();
   if (engine::Settings::GetInt("Load") != 1) {
@@ -19,10 +44,18 @@ void LoadSave::Start() {
     return;
   }
   // A stored slot beyond the labels (or negative) is read clamped, with a warning.
-  const int n = frame::ReadStoredIndex("NmSav", static_cast<int>(ButtonsSaved.size()), "LoadSave '" + name() + "'");
+  const std::string owner = "LoadSave '" + name() + "'";
+  const int n = frame::ReadStoredIndex("NmSav", static_cast<int>(ButtonsSaved.size()), owner);
+  const std::optional<float> x = StoredCoordinate(SlotKey("LoadX", n), owner);
+  const std::optional<float> y = StoredCoordinate(SlotKey("LoadY", n), owner);
+  const std::optional<float> z = StoredCoordinate(SlotKey("LoadZ", n), owner);
+  if (!x || !y || !z) {
+    // As a fresh start would place him.
+    if (UseZeroPosition) transform().SetPosition(ZeroPosition);
+    return;
+  }
   // The rotation stays as the scene has it.
-  transform().SetPosition({engine::Settings::GetFloat(SlotKey("LoadX", n)), engine::Settings::GetFloat(SlotKey("LoadY", n)),
-                           engine::Settings::GetFloat(SlotKey("LoadZ", n))});
+  transform().SetPosition({*x, *y, *z});
 }
 
 void LoadSave::PlayerSaved(int numSaved) {

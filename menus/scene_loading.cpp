@@ -1,5 +1,7 @@
 #include "menus/scene_loading.h"
 
+#include "frame/mission_progress.h"
+
 #include <cmath>
 
 #include "engine/audio.h"
@@ -38,6 +40,12 @@ std::string SlotKey(std::string_view word, int slot) { return std::string(word) 
 
 std::string TriggerFlagKey(int slot, int trigger) {
   return "NmN" + std::to_string(slot) + std::to_string(trigger);
+}
+
+void ShowCompletedMarks(const std::vector<engine::Ref<engine::GameObject>>& marks) {
+  for (size_t i = 0; i < marks.size(); ++i) {
+    if (engine::GameObject* mark = marks[i].get()) mark->SetActive(frame::LevelCompleted(static_cast<int>(i)));
+  }
 }
 
 void PlayMenuSound(engine::Component& owner, const std::string& clip) {

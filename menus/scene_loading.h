@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/object.h"
 #include "engine/routine.h"
@@ -23,6 +24,9 @@ std::string LoadingPercentText(float progress);
 // `percent`. Missing widgets are skipped; an unknown scene ends it (the scene manager logs it).
 engine::Routine LoadBehindProgressBar(std::string sceneName, float delaySeconds, engine::Ref<engine::GameObject> loading,
                                       engine::Ref<engine::Slider> bar, engine::Ref<engine::Text> percent);
+
+// The level selections' marks: marks[i] shows exactly when level i has been completed.
+void ShowCompletedMarks(const std::vector<engine::Ref<engine::GameObject>>& marks);
 
 // Stored keys of a save slot: word + slot ("LoadX2", "Saved0"), and a trigger flag "NmN" + slot +
 // trigger with no separator, so slot 1 trigger 12 and slot 11 trigger 2 share "NmN112".

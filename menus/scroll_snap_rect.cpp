@@ -38,6 +38,10 @@ engine::Button* ButtonOn(const engine::Ref<engine::GameObject>& object) {
 void ScrollSnapRect::Start() {
   engine::Time::SetTimeScale(1.f);
   engine::Platform::UnloadUnusedAssets();
+  // First, so that the screen opens on the furthest unlocked page (never before the designer's
+  // starting page).
+  Unlocker();
+  const int opening = std::max(startingPage, lastOpen_);
 
   _scrollRectComponent = GetComponent<engine::ScrollRect>();
   _scrollRectRect = GetComponent<engine::RectTransform>();
@@ -58,9 +62,9 @@ void ScrollSnapRect::Start() {
     }
     _lerp = false;
     SetPagePositions();
-    SetPage(startingPage);
+    SetPage(opening);
     InitPageSelection();
-    if (_showPageSelection) SetPageSelection(startingPage);
+    if (_showPageSelection) SetPageSelection(_currentPage);
   }
 
   engine::Ref<ScrollSnapRect> self(this);
@@ -74,7 +78,6 @@ void ScrollSnapRect::Start() {
       if (auto* s = self.get()) s->PreviousScreen();
     });
   }
-  Unlocker();
   Unlocker_Checker();
 }
 
@@ -250,6 +253,7 @@ void ScrollSnapRect::Unlocker() {
   // opens them all); replaying a lower page locks nothing again.
   const std::string owner = "ScrollSnapRect '" + name() + "'";
   const int last = frame::LastOpenLevel(count, owner);
+  lastOpen_ = last;
   for (int i = 0; i <= last; ++i) {
     if (engine::Button* button = ButtonOn(Levels[i])) {
       button->interactable = true;
@@ -257,6 +261,8 @@ void ScrollSnapRect::Unlocker() {
       engine::Log::Warning(engine::Log::Str(owner, ": Levels[", i, "] has no Button"));
     }
   }
+  for (size_t i = 0; i < lockMark.size(); ++i) Show(lockMark[i], !LevelUnlocked(static_cast<int>(i)));
+  ShowCompletedMarks(completedMark);
 }
 
 void ScrollSnapRect::Unlocker_Checker() {
@@ -340,7 +346,8 @@ void ScrollSnapRect::OnEndDrag(const engine::PointerEventData&) {
 void ScrollSnapRect::Describe(engine::TypeBuilder<ScrollSnapRect>& t) {
   using S = ScrollSnapRect;
   OUTBREAK_FIELDS(t, startingPage, fastSwipeThresholdTime, fastSwipeThresholdDistance, decelerationRate, prevButton,
-                  nextButton, unselectedPage, selectedPage, pageSelectionIcons, Levels, Button_Sound, Select_Sound,
+                  nextButton, unselectedPage, selectedPage, pageSelectionIcons, Levels, lockMark,
+                  completedMark, Button_Sound, Select_Sound,
                   Select_Btn, loading, Event_System, progress_Text, sliderBar, TempAdBtn, _scrollRectComponent,
                   _scrollRectRect, _container, _horizontal, _pageCount, _currentPage, _fastSwipeThresholdMaxLimit,
                   _pagePositions, _lerp, _lerpTo, _dragging, _timeStamp, _startPosition, _showPageSelection,

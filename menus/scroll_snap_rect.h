@@ -30,6 +30,8 @@ class ScrollSnapRect : public engine::Component,
   std::shared_ptr<engine::Sprite> selectedPage;
   engine::Ref<engine::Transform> pageSelectionIcons;
   std::vector<engine::Ref<engine::GameObject>> Levels;  // one per page, carrying its level button
+  std::vector<engine::Ref<engine::GameObject>> lockMark;       // shown on each locked page, page order
+  std::vector<engine::Ref<engine::GameObject>> completedMark;  // shown on each completed page
   // Sound players, named by their clip until the game has audio.
   std::string Button_Sound;
   std::string Select_Sound;
@@ -91,6 +93,7 @@ class ScrollSnapRect : public engine::Component,
   void SetPageSelection(int page);
   bool LevelUnlocked(int page) const;
   void StartLoading(const std::string& sceneName);
+  int lastOpen_ = 0;    // the furthest unlocked page, as Unlocker last found it
   bool ready_ = false;  // the scroll view and its content were found
   engine::RoutineHandle loadingRoutine_;  // the load under way, once Select or Back was pressed
 };

@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/time.h"
+#include "runtime/ads/advert_panel.h"
 #include "runtime/core/world.h"
 
 namespace runtime::ads {
@@ -92,17 +93,27 @@ class Services {
 
   bool onScreen() const { return onScreen_; }
 
-  // Puts an advert on the screen: the clock and the sound are held until Close. The hold sits
-  // beside the game's own time scale and sound pause, so whatever the game sets meanwhile (a
-  // pause panel, a scene load) is what applies once the advert closes.
-  void Open() {
+  // Puts an advert on the screen for `seconds`: the clock and the sound are held until it
+  // closes, and the window shows it. The hold sits beside the game's own time scale and sound
+  // pause, so whatever the game sets meanwhile (a pause panel, a scene load) is what applies
+  // once the advert closes. `closed` runs when it closes, by its time or by the player's Close
+  // button when `closable` (an interstitial; a rewarded video runs to its end).
+  void Open(double seconds, bool closable, std::function<void()> closed) {
     onScreen_ = true;
     engine::Time::Hold();
+    const long show = ++show_;
+    closed_ = std::move(closed);
+    closesAt_ = clock_ + std::max(0.0, seconds);
+    panel_.Show(closable ? std::function<void()>([this, show] { Finish(show); }) : std::function<void()>{});
+    panel_.Refresh(closesAt_ - clock_);
+    Later(seconds, [this, show] { Finish(show); });
   }
 
   void Close() {
     if (!onScreen_) return;
     onScreen_ = false;
+    closed_ = nullptr;
+    panel_.Hide();
     engine::Time::Release();
   }
 
@@ -122,9 +133,18 @@ class Services {
     });
   }
 
+  // Ends show `show` if it is still the one on screen (closed early, it is not).
+  void Finish(long show) {
+    if (!onScreen_ || show != show_) return;
+    std::function<void()> closed = std::move(closed_);
+    Close();
+    if (closed) closed();
+  }
+
   void Tick() {
     ++tick_;
     clock_ += engine::Time::unscaledDeltaTime();
+    if (onScreen_) panel_.Refresh(closesAt_ - clock_);
     // What a delivery queues goes to a later frame (its notBefore is past this tick).
     for (size_t i = 0; i < queue_.size();) {
       if (queue_[i].notBefore <= tick_ && queue_[i].due <= clock_ + 1e-9) {
@@ -147,6 +167,10 @@ class Services {
   std::weak_ptr<int> token_;
   World* world_ = nullptr;
   bool onScreen_ = false;
+  long show_ = 0;  // counts the adverts put on screen
+  double closesAt_ = 0;
+  std::function<void()> closed_;
+  AdvertPanel panel_;
 };
 
 Services& S() {
@@ -203,12 +227,8 @@ class LocalVideoAds final : public engine::ads::VideoAdService {
       return;
     }
     ++s.counts.placementsShown;
-    s.Open();
     engine::Log::Info(Str("Video ad '", placement, "' shown"));
-    s.Later(s.config.showSeconds, [placement] {
-      S().Close();
-      engine::Log::Info(Str("Video ad '", placement, "' closed"));
-    });
+    s.Open(s.config.showSeconds, true, [placement] { engine::Log::Info(Str("Video ad '", placement, "' closed")); });
   }
 
   bool IsReady() override { return IsReady(kDefaultPlacement); }
@@ -230,12 +250,10 @@ class LocalVideoAds final : public engine::ads::VideoAdService {
       return;
     }
     ++s.counts.videosShown;
-    s.Open();
     engine::Log::Info(Str("Video ad '", kDefaultPlacement, "' shown"));
     // The result is the one configured when the video started.
     ShowResult outcome = s.config.videoResult;
-    s.Later(s.config.showSeconds, [deliver, outcome] {
-      S().Close();
+    s.Open(s.config.showSeconds, false, [deliver, outcome] {
       engine::Log::Info(Str("Video ad '", kDefaultPlacement, "' closed: ", ResultName(outcome)));
       deliver(outcome);
     });
@@ -275,13 +293,11 @@ class LocalInterstitial final : public Interstitial, public std::enable_shared_f
     }
     status_ = Status::Shown;
     ++s.counts.interstitialsShown;
-    s.Open();
     engine::Log::Info(Str("Interstitial '", adUnitId_, "' shown"));
     // On screen the advert is the service's: it closes and notifies even if the game drops it.
     std::shared_ptr<LocalInterstitial> self = shared_from_this();
     s.Later(0, [self] { Notify(self->OnAdOpening); });
-    s.Later(s.config.showSeconds, [self] {
-      S().Close();
+    s.Open(s.config.showSeconds, true, [self] {
       engine::Log::Info(Str("Interstitial '", self->adUnitId_, "' closed"));
       Notify(self->OnAdClosed);
     });

@@ -22,7 +22,10 @@ float GeneratorLength(const std::string& generator) {
   return 1.f;
 }
 
+long soundsStarted = 0;
+
 void Record(const AudioSource& source, const std::shared_ptr<AudioClip>& clip, bool oneShot, float volumeScale = 1.f) {
+  ++soundsStarted;
   if (auto* device = runtime::audio::CurrentDevice()) {
     device->Record({clip->assetName(), source.gameObject().name(), oneShot, Time::time()});
   }
@@ -31,6 +34,8 @@ void Record(const AudioSource& source, const std::shared_ptr<AudioClip>& clip, b
 }
 
 }  // namespace
+
+long SoundsStarted() { return soundsStarted; }
 
 float AudioClip::Length() const {
   if (length > 0.f) return length;

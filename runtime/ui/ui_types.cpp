@@ -33,7 +33,7 @@ void Slider::Describe(TypeBuilder<Slider>& t) {
 }
 
 void Button::Describe(TypeBuilder<Button>& t) {
-  OUTBREAK_FIELDS(t, interactable, onClick)
+  OUTBREAK_FIELDS(t, interactable, onClick, clickSound)
       .Property("pressable", &Button::IsPressable)
       // Code's listeners are functions; scenarios see how many there are.
       .Property<int>("listenerCount", [](const Button& b) { return static_cast<int>(b.listeners.size()); })

@@ -2,12 +2,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/input.h"
 #include "engine/ui.h"
+#include "runtime/core/world.h"
 #include "runtime/ui/layout.h"
 
 namespace engine {
@@ -28,6 +30,33 @@ void Notify(const GameObject& object, Fn&& fn) {
     auto* c = dynamic_cast<Component*>(h);
     if (c && c->isActiveAndEnabled()) fn(*h);
   }
+}
+
+// Button clicks play on one sound player of the scene's, on an object of its own: a press that
+// hides its button (closing a panel) must not cut its own click short, and a paused game (the
+// pause panel's buttons) still clicks.
+void PlayClick(const std::string& clipName, const std::string& buttonName) {
+  runtime::World* world = runtime::World::Current();
+  if (!world) return;
+  auto clip = std::dynamic_pointer_cast<AudioClip>(world->FindAsset(clipName));
+  if (!clip) {
+    // Content without the default clip (tests, tools) stays silent without a word.
+    if (clipName != Button::kDefaultClickSound) {
+      Log::Warning(Log::Str("Button '", buttonName, "': click sound '", clipName, "' is no audio clip"));
+    }
+    return;
+  }
+  static runtime::World* playerWorld = nullptr;
+  static Ref<AudioSource> player;
+  if (!player || playerWorld != world) {
+    GameObject* o = world->CreateObject("ButtonClicks");
+    auto* source = o->AddComponent<AudioSource>();
+    source->playOnAwake = false;
+    source->ignoreListenerPause = true;
+    player = source;
+    playerWorld = world;
+  }
+  player->PlayOneShot(clip);
 }
 
 }  // namespace
@@ -71,12 +100,15 @@ bool Button::IsPressable() const {
 
 bool Button::Press() {
   if (!IsPressable()) return false;
+  const long soundsBefore = SoundsStarted();
+  const std::string click = clickSound, who = name();  // the press may destroy the button
   onClick.Invoke();
   // A listener may add listeners; those hear the next press.
   auto current = listeners;
   for (auto& listener : current) {
     if (listener) listener();
   }
+  if (!click.empty() && SoundsStarted() == soundsBefore) PlayClick(click, who);
   return true;
 }
 

@@ -121,8 +121,11 @@ class ScreenShapes : public ::testing::Test {
       Box rect = w.clipped ? w.rect.Intersect(w.clip) : w.rect;
       if (rect.w <= 0 || rect.h <= 0) continue;  // scrolled out of its view
       const std::string name = PathOf(*w.object);
+      const bool wholeScreen = rect.w >= screen.w - 0.5f && rect.h >= screen.h - 0.5f;
       if (!onPanel) {
-        shown.push_back({name, rect, &w.object->transform(), false});
+        // What lies outside the panel counts only for the widgets that must stay clear; a backdrop over
+        // the whole screen (an advert's, say) is not something to stay clear of.
+        if (!wholeScreen) shown.push_back({name, rect, &w.object->transform(), false});
         continue;
       }
       EXPECT_GE(rect.x, -0.5f) << name << " leaves the screen " << Describe(rect);
@@ -130,7 +133,7 @@ class ScreenShapes : public ::testing::Test {
       EXPECT_LE(rect.x + rect.w, screen.w + 0.5f) << name << " leaves the screen " << Describe(rect);
       EXPECT_LE(rect.y + rect.h, screen.h + 0.5f) << name << " leaves the screen " << Describe(rect);
       // A backdrop over the whole screen is under everything by design.
-      if (rect.w >= screen.w - 0.5f && rect.h >= screen.h - 0.5f) continue;
+      if (wholeScreen) continue;
       const engine::Transform* group = &w.object->transform();
       for (const engine::Transform* t = group; t; t = t->parent())
         if (drawn.count(t)) group = t;
@@ -161,6 +164,7 @@ TEST_F(ScreenShapes, NothingOverlapsOrLeavesTheScreen) {
       {"LevelSelectionClassic", {}, ""},
       {"GP", {}, ""},
       {"GP", {"/UIManager:UIManager.PausePanel"}, "/Canvas/Pause"},
+      {"GP", {"/UIManager:UIManager.PausePanel"}, "/AdvertPanel"},  // the interstitial it asks for
       // The in-game menu with each of its panels; its clock stays clear of the HUD seen through it.
       {"GP", {"/UIManager:UIManager.PausePanel", "/Canvas/Pause/SaveLoad:Button.Press", "/MainCamera:Menu.ExitSaveLoad"},
        "/InGameMenu/MenuCanvas", {kClock}},

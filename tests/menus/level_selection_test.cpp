@@ -48,6 +48,7 @@ class LevelSelection : public MenusTest {
         auto* lock = Widget(w, "Lock", &button->transform());
         selection->Levels.emplace_back(button);
         selection->lockImage.emplace_back(Put<engine::Image>(w, lock));
+        selection->completedMark.emplace_back(Widget(w, "Done", &button->transform(), {100, 100}, false));
       }
       auto* loading = Widget(w, "Loading", &canvas->transform(), {100, 100}, false);
       selection->loading = loading;
@@ -143,6 +144,10 @@ TEST_F(LevelSelection, ReplayingALowerLevelLocksNothingAgain) {
   EXPECT_EQ(engine::Settings::GetInt("ActivityReached"), 4);
   Build();
   EXPECT_THAT(Unlocked(), ElementsAre(true, true, true, true, true, false, false));
+  EXPECT_THAT(LocksShown(), ElementsAre(false, false, false, false, false, true, true));
+  std::vector<bool> completed;
+  for (auto& mark : selection->completedMark) completed.push_back(mark->activeSelf());
+  EXPECT_THAT(completed, ElementsAre(true, true, true, true, false, false, false)) << "below the furthest reached";
 }
 
 TEST_F(LevelSelection, BackLoadsTheMainMenu) {

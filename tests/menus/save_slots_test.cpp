@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -292,6 +293,35 @@ TEST_F(SaveSlots, AStoredSlotOutsideTheSlotsIsClampedWithOneWarning) {
   EXPECT_FALSE(TriggerAlive(1));
   EXPECT_EQ(CountLines("stored \"NmSav\" is 7"), 1) << "LoadSave and SavedTriggers share one warning";
   EXPECT_EQ(engine::Settings::GetInt("NmSav"), 7);
+}
+
+TEST_F(SaveSlots, StoredCoordinatesThatAreNoNumberOrOutOfReachNeverReachThePlayer) {
+  struct Case {
+    const char* comment;
+    float x;
+    engine::Vec3 expected;  // where the player stands
+    const char* warning;
+  };
+  const Case cases[] = {
+      // The store refuses to keep a NaN: the slot reads as never written there.
+      {"NaN", std::numeric_limits<float>::quiet_NaN(), {0, 2, 3}, nullptr},
+      {"huge: clamped", 3e38f, {100000, 2, 3}, "stored \"LoadX1\" is 3e+38; read as 100000"},
+      {"the float minimum: clamped", -std::numeric_limits<float>::max(), {-100000, 2, 3}, "read as -100000"},
+      {"within reach", -512.5f, {-512.5f, 2, 3}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment);
+    engine::Settings::SetInt("Load", 1);
+    engine::Settings::SetInt("NmSav", 1);
+    engine::Settings::SetFloat("LoadX1", c.x);
+    engine::Settings::SetFloat("LoadY1", 2.f);
+    engine::Settings::SetFloat("LoadZ1", 3.f);
+    Build();
+    const engine::Vec3 p = PlayerPosition();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_EQ(p, c.expected);
+    if (c.warning) EXPECT_EQ(CountLines(c.warning), 1);
+  }
 }
 
 TEST_F(SaveSlots, MenuStartAndSaveOptionsApplyTheStoredOptions) {

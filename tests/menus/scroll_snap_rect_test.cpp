@@ -48,6 +48,8 @@ class PagedSelection : public MenusTest {
         auto* page = Widget(w, "Page" + std::to_string(i + 1), &content->transform(), layout.view);
         Put<engine::Button>(w, page)->interactable = false;
         snap->Levels.emplace_back(page);
+        snap->lockMark.emplace_back(Widget(w, "Lock", &page->transform()));
+        snap->completedMark.emplace_back(Widget(w, "Done", &page->transform(), {100, 100}, false));
       }
       auto* controls = Widget(w, "Controls", &canvas->transform());
       auto button = [&](const char* name) {
@@ -235,6 +237,7 @@ TEST_F(PagedSelection, ReplayingALowerPageKeepsEveryPageOpenAndCountersCannotOve
   engine::Settings::SetInt("Activity", 3);
   Build();
   snap->UnlockOnWatchVideoAd(0);
+  for (int i = 0; i < 3; ++i) snap->PreviousScreen();  // back from page 3, where it opened
   snap->Select_Level();  // page 0
   EXPECT_EQ(engine::Settings::GetInt("Activity"), 0);
   Build();
@@ -249,10 +252,40 @@ TEST_F(PagedSelection, ReplayingALowerPageKeepsEveryPageOpenAndCountersCannotOve
   EXPECT_THAT(Unlocked(), ElementsAre(true, true, true, true, true, true, true));
 }
 
+TEST_F(PagedSelection, OpensOnTheFurthestUnlockedPageWithLocksAndCompletedMarks) {
+  struct Case {
+    const char* comment;
+    int reached, activity, videos;  // stored "ActivityReached", "Activity", "Unlocked_Activity"
+    int startingPage;
+    int opens;           // the page shown first
+    int completed;       // pages 0..completed - 1 carry the mark
+    int lastUnlocked;    // pages after it carry the lock
+  };
+  const Case cases[] = {
+      {"a new player", 0, 0, 0, 0, 0, 0, 0},
+      {"mission 4 reached, level 2 replayed", 4, 1, 0, 0, 4, 4, 4},
+      {"one video unlock past it", 4, 4, 1, 0, 5, 4, 5},
+      {"the designer's later starting page", 1, 1, 0, 3, 3, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment);
+    Build();
+    engine::Settings::SetInt("ActivityReached", c.reached);
+    engine::Settings::SetInt("Activity", c.activity);
+    engine::Settings::SetInt("Unlocked_Activity", c.videos);
+    Build({.startingPage = c.startingPage});
+    EXPECT_EQ(snap->_currentPage, c.opens);
+    EXPECT_EQ(Content(), snap->_pagePositions[c.opens]);
+    for (int i = 0; i < 7; ++i) {
+      EXPECT_EQ(snap->lockMark[i]->activeSelf(), i > c.lastUnlocked) << "page " << i;
+      EXPECT_EQ(snap->completedMark[i]->activeSelf(), i < c.completed) << "page " << i;
+    }
+  }
+}
+
 TEST_F(PagedSelection, SelectIsUsableOnlyOnUnlockedPages) {
   engine::Settings::SetInt("Activity", 1);
-  Build();
-  snap->NextScreen();
+  Build();  // opens on page 1, the furthest unlocked
   EXPECT_TRUE(SelectUsable());
   Settle();
   Swipe(-720, 0.6);  // a slow drag onto locked page 2
@@ -282,8 +315,8 @@ TEST_F(PagedSelection, UnlockingByVideoOpensOnePageAndRemovesTheAdvertButton) {
 
 TEST_F(PagedSelection, SelectStoresThePageAndLoadsTheGameplaySceneAfterTwoSeconds) {
   engine::Settings::SetInt("Activity", 5);
-  Build();
-  for (int i = 0; i < 4; ++i) snap->NextScreen();
+  Build();  // opens on page 5, the furthest unlocked
+  snap->PreviousScreen();
   snap->Select_Level();
   EXPECT_EQ(engine::Settings::GetInt("Activity"), 4);
   EXPECT_FALSE(snap->Event_System->activeSelf());
