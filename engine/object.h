@@ -112,13 +112,13 @@ constexpr unsigned HooksOf() {
 class Transform final : public Component {
  public:
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) { localPosition_ = p; MarkMoved(); }
   Quat localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+  void SetLocalRotation(Quat q) { localRotation_ = q.normalized(); MarkMoved(); }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) { localScale_ = s; MarkMoved(); }
   Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+  void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); MarkMoved(); }
 
   Vec3 position() const;
   void SetPosition(Vec3 p);
@@ -154,13 +154,27 @@ class Transform final : public Component {
   bool IsChildOf(const Transform& other) const;  // true for itself too
   const std::vector<Transform*>& children() const { return children_; }
 
+  // Changes whenever the world pose may have changed (its own or a parent's), so that a reader
+  // keeping a copy of it (the physics) can skip what did not move.
+  std::uint64_t worldVersion() const { return worldVersion_; }
+
  private:
   friend class runtime::World;
+  // Marks the world values of this transform and everything below it stale. A stale transform's
+  // children are stale too, so the walk stops at the first one already marked.
+  void MarkMoved();
+  void Refresh() const;
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::one();
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  // World values, derived through the parents when first read after a change.
+  mutable Vec3 worldPosition_;
+  mutable Quat worldRotation_;
+  mutable Vec3 worldScale_ = Vec3::one();
+  mutable bool stale_ = true;
+  std::uint64_t worldVersion_ = 0;
 };
 
 class GameObject final : public Object {

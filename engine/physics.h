@@ -193,6 +193,7 @@ class Rigidbody : public Component {
   friend class runtime::physics::PhysicsWorld;
   Vec3 velocity_, angularVelocity_;  // kept while not in the world
   bool sleeping_ = false;
+  runtime::physics::ColliderState* state_ = nullptr;  // its shape in the world, if any
 };
 
 enum CollisionFlags : unsigned { CollisionNone = 0, CollisionSides = 1, CollisionAbove = 2, CollisionBelow = 4 };

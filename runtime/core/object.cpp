@@ -77,17 +77,47 @@ bool Component::IsInvoking(const std::string& operation) const {
 
 // ------------------------------------------------------------------ Transform
 
-Vec3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+void Transform::MarkMoved() {
+  if (stale_) return;
+  stale_ = true;
+  ++worldVersion_;
+  for (Transform* c : children_) c->MarkMoved();
 }
 
-void Transform::SetPosition(Vec3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+// The same arithmetic as walking up the parents on every read, done once per change.
+void Transform::Refresh() const {
+  if (!stale_) return;
+  if (parent_) {
+    worldPosition_ = parent_->TransformPoint(localPosition_);
+    worldRotation_ = (parent_->rotation() * localRotation_).normalized();
+    worldScale_ = Scale(parent_->lossyScale(), localScale_);
+  } else {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  stale_ = false;
+}
 
-Quat Transform::rotation() const { return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_; }
+Vec3 Transform::position() const {
+  Refresh();
+  return worldPosition_;
+}
+
+void Transform::SetPosition(Vec3 p) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  MarkMoved();
+}
+
+Quat Transform::rotation() const {
+  Refresh();
+  return worldRotation_;
+}
 
 void Transform::SetRotation(Quat q) {
   q = q.normalized();
   localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).normalized() : q;
+  MarkMoved();
 }
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
@@ -96,7 +126,8 @@ void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
 }
 
 Vec3 Transform::lossyScale() const {
-  return parent_ ? Scale(parent_->lossyScale(), localScale_) : localScale_;
+  Refresh();
+  return worldScale_;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
@@ -139,6 +170,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
     auto div = [](float a, float b) { return b == 0.f ? a : a / b; };
     localScale_ = {div(s.x, ps.x), div(s.y, ps.y), div(s.z, ps.z)};
+    MarkMoved();
   }
 }
 

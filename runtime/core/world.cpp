@@ -353,6 +353,7 @@ void World::Detach(Transform& t) {
     auto& siblings = t.parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
     t.parent_ = nullptr;
+    t.MarkMoved();
   } else {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), &t), roots_.end());
   }
@@ -370,6 +371,7 @@ void World::SetParent(Transform& child, Transform* parent) {
   bool wasActive = o.activeInHierarchy();
   Detach(child);
   child.parent_ = parent;
+  child.MarkMoved();
   if (parent) {
     parent->children_.push_back(&child);
   } else if (!o.isTemplate()) {
@@ -401,6 +403,7 @@ GameObject* World::Clone(const GameObject& original, Transform* parent) {
     dt.localPosition_ = st.localPosition_;
     dt.localRotation_ = st.localRotation_;
     dt.localScale_ = st.localScale_;
+    dt.MarkMoved();
     dt.awoken_ = dt.started_ = true;
     objectMap[&src] = dst;
     componentMap[&st] = &dt;

@@ -1,5 +1,6 @@
 // The per-world physics state behind engine/physics.h. Bullet types are only named here; the
-// library itself is included by the .cpp files.
+// library itself is included by the .cpp files, one per concern: shapes, this world and its
+// bodies (physics_world.cpp), events, queries and the character mover.
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/physics.h"
+#include "runtime/physics/collider_state.h"
 #include "runtime/physics/step_poses.h"
 
 class btDefaultCollisionConfiguration;
@@ -21,6 +23,8 @@ class btCollisionWorld;
 class btRigidBody;
 class btTransform;
 class btCollisionObject;
+class btConvexShape;
+class btOverlapFilterCallback;
 
 namespace runtime {
 class World;
@@ -28,10 +32,24 @@ class World;
 
 namespace runtime::physics {
 
-struct ColliderState;
-
 // The Bullet object of a collider in the world; none while it has no shape.
 btCollisionObject* ObjectOf(const ColliderState& st);
+
+// What a ray or a sweep may hit.
+struct QueryFilter {
+  int mask = ~0;
+  bool triggers = true;
+  const btCollisionObject* self = nullptr;  // never hit
+  int selfLayer = -1;                       // when set, the layer collision matrix filters too
+  bool skipStartOverlaps = false;           // sweeps: what the shape starts inside of is no hit
+};
+
+struct QueryHit {
+  const btCollisionObject* object = nullptr;
+  float fraction = 1;
+  engine::Vec3 point, normal;
+  int triangle = -1;
+};
 
 struct MoverHit {
   float fraction = 1, distance = 0;
@@ -91,7 +109,17 @@ class PhysicsWorld {
   };
 
   engine::Rigidbody* BodyFor(const engine::Collider& c) const;
-  btTransform PoseOf(const ColliderState& st) const;
+  // Where the shape of `st` stands now, in the transform's terms (position, rotation).
+  void PoseOf(const ColliderState& st, engine::Vec3& position, engine::Quat& rotation) const;
+  // The collider's current pose for Bullet, noted as the one Bullet has.
+  btTransform NotePose(ColliderState& st);
+  void SetBody(ColliderState& st, engine::Rigidbody* body);
+  // The closest hit of a ray, or of a convex shape swept without turning, from `from` to `to`.
+  bool CastRay(engine::Vec3 from, engine::Vec3 to, const QueryFilter& filter, QueryHit& out);
+  bool CastShape(const btConvexShape& shape, engine::Vec3 from, engine::Vec3 to, const QueryFilter& filter,
+                 QueryHit& out);
+  // The objects whose shapes touch or overlap `probe`'s.
+  void Contacts(btCollisionObject& probe, int mask, bool triggers, std::vector<const btCollisionObject*>& out);
   void Build(ColliderState& st, bool warn = true);
   int MaskOf(int layer) const;
   void GatherCollisions();
@@ -107,6 +135,7 @@ class PhysicsWorld {
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btOverlapFilterCallback> pairFilter_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
   std::vector<std::unique_ptr<ColliderState>> states_;

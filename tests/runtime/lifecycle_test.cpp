@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "engine/event_list.h"
 #include "engine/time.h"
 #include "world_fixture.h"
@@ -376,6 +378,46 @@ TEST_F(Lifecycle, TransformsCombineThroughParents) {
   child->transform().SetParent(nullptr);
   EXPECT_NEAR(child->transform().localPosition().x, 11, 1e-5);
   EXPECT_NEAR(child->transform().localEulerAngles().y, 90, 1e-3);
+}
+
+// World values are kept between reads; every kind of change above a transform must reach it.
+TEST_F(Lifecycle, KeptWorldValuesFollowEveryChangeAbove) {
+  auto* top = Make("Top");
+  auto* mid = Make("Mid", &top->transform());
+  auto* leaf = Make("Leaf", &mid->transform());
+  auto* other = Make("Other");
+  auto* bystander = Make("Bystander", &other->transform());
+  other->transform().SetPosition({0, 4, 0});
+  other->transform().SetLocalScale({2, 2, 2});
+  leaf->transform().SetLocalPosition({0, 0, 1});
+  engine::Transform& t = leaf->transform();
+  // What walking up the parents gives, without any kept value.
+  auto walked = [&] { return t.parent() ? t.parent()->TransformPoint(t.localPosition()) : t.localPosition(); };
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"top moves", [&] { top->transform().SetLocalPosition({5, 0, 0}); }},
+      {"top turns", [&] { top->transform().SetLocalEulerAngles({0, 90, 0}); }},
+      {"mid grows", [&] { mid->transform().SetLocalScale({3, 3, 3}); }},
+      {"mid set in world terms", [&] { mid->transform().SetPosition({1, 2, 3}); }},
+      {"leaf moves under another parent", [&] { t.SetParent(&other->transform(), false); }},
+      {"the new parent moves", [&] { other->transform().Translate({0, 1, 0}); }},
+      {"leaf back at the root", [&] { t.SetParent(nullptr, false); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    (void)t.position();  // the kept value is fresh before the change
+    (void)bystander->transform().position();
+    const std::uint64_t version = t.worldVersion();
+    const std::uint64_t bystanderVersion = bystander->transform().worldVersion();
+    change();
+    EXPECT_NE(t.worldVersion(), version);
+    // Only what is at or below the change is touched.
+    EXPECT_EQ(bystander->transform().worldVersion() != bystanderVersion, std::string(what) == "the new parent moves");
+    const engine::Vec3 p = t.position(), expected = walked();
+    EXPECT_NEAR(p.x, expected.x, 1e-5);
+    EXPECT_NEAR(p.y, expected.y, 1e-5);
+    EXPECT_NEAR(p.z, expected.z, 1e-5);
+  }
+  EXPECT_EQ(t.lossyScale(), (engine::Vec3{1, 1, 1}));
 }
 
 }  // namespace

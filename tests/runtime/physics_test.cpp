@@ -420,6 +420,35 @@ TEST_F(PhysicsTest, FreezesAndKinematicBodies) {
   EXPECT_LT(sleeper->transform().position().y, 4.f);
 }
 
+// The world keeps the poses it gave Bullet and skips transforms that did not change; a collider
+// moved through its parent must still be found where it is. Contacts are only made where a dynamic
+// body takes part, so a body that turns dynamic must start touching what it lands on.
+TEST_F(PhysicsTest, CollidersFollowTheirParentsAndBodiesThatTurnDynamicLand) {
+  auto* holder = Make("Holder");
+  auto* held = Box("Held", {0, 0, 0}, {1, 1, 1});
+  held->transform().SetParent(&holder->transform());
+  engine::RaycastHit hit;
+  holder->transform().SetPosition({0, 0, 20});
+  Frames(2);
+  ASSERT_TRUE(engine::Physics::Raycast({0, 10, 20}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Held");
+  EXPECT_FALSE(engine::Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+  holder->transform().SetLocalScale({1, 4, 1});  // the shape grows with its parent
+  Frames(2);
+  ASSERT_TRUE(engine::Physics::Raycast({0, 10, 20}, {0, -1, 0}, hit));
+  EXPECT_NEAR(hit.point.y, 2.f, 1e-3f);
+
+  Box("Floor", {30, -0.5f, 0}, {10, 1, 10});
+  Box("Wall", {30, 0.5f, 4.5f}, {10, 1, 1});  // touches the floor: two statics in contact
+  auto* crate = Box("Crate", {30, 3, 0}, {1, 1, 1});
+  auto* rb = Body(crate, true);
+  Seconds(0.5);
+  EXPECT_NEAR(crate->transform().position().y, 3.f, 1e-4f);
+  rb->isKinematic = false;
+  Seconds(2);
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+}
+
 TEST_F(PhysicsTest, LayerNamesAndMasks) {
   EXPECT_EQ(engine::LayerMask::NameToLayer("Ignore Raycast"), 2);
   EXPECT_EQ(engine::LayerMask::NameToLayer("Water"), 4);

@@ -1,0 +1,235 @@
+// Queries against the physics world: rays, sphere casts and overlaps, and the primitives the
+// character mover and the trigger events share with them.
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/physics.h"
+#include "runtime/physics/physics_internal.h"
+
+namespace runtime::physics {
+
+using engine::Collider;
+using engine::Vec3;
+
+namespace {
+
+bool HitTriggers(engine::QueryTriggerInteraction q, bool global) {
+  return q == engine::QueryTriggerInteraction::Collide || (q == engine::QueryTriggerInteraction::UseGlobal && global);
+}
+
+struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
+  const QueryFilter& filter;
+  int triangle = -1;
+  ClosestRay(const btVector3& from, const btVector3& to, const QueryFilter& f)
+      : ClosestRayResultCallback(from, to), filter(f) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!(proxy->m_collisionFilterGroup & filter.mask)) return false;
+    if (filter.self && proxy->m_clientObject == filter.self) return false;
+    return filter.triggers || !IsTriggerObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+};
+
+struct AllRays : btCollisionWorld::RayResultCallback {
+  int mask;
+  bool triggers;
+  struct Hit {
+    float fraction;
+    btVector3 normal;
+    const btCollisionObject* object;
+    int triangle;
+  };
+  std::vector<Hit> hits;
+  AllRays(int m, bool tr) : mask(m), triggers(tr) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!(proxy->m_collisionFilterGroup & mask)) return false;
+    return triggers || !IsTriggerObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    hits.push_back({static_cast<float>(r.m_hitFraction), n, r.m_collisionObject,
+                    r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1});
+    m_collisionObject = r.m_collisionObject;
+    return m_closestHitFraction;  // keep going
+  }
+};
+
+struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
+  const QueryFilter& filter;
+  const PhysicsWorld& physics;
+  btVector3 dir;
+  ClosestSweep(const btVector3& from, const btVector3& to, const QueryFilter& f, const PhysicsWorld& p)
+      : ClosestConvexResultCallback(from, to), filter(f), physics(p), dir((to - from).normalized()) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == filter.self || !(proxy->m_collisionFilterGroup & filter.mask)) return false;
+    if (!filter.triggers && IsTriggerObject(o)) return false;
+    if (filter.selfLayer >= 0) {
+      auto* st = static_cast<const ColliderState*>(o->getUserPointer());
+      if (st && physics.LayerIgnored(filter.selfLayer, st->layer)) return false;
+    }
+    return true;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (filter.skipStartOverlaps && r.m_hitFraction <= 0) return m_closestHitFraction;
+    if (n.dot(dir) > -1e-3f) return m_closestHitFraction;  // moving away or along it
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  const btCollisionObject* self;
+  std::vector<const btCollisionObject*>* out;
+  int mask = ~0;
+  bool triggers = true;
+  OverlapCallback(const btCollisionObject* s, std::vector<const btCollisionObject*>* o) : self(s), out(o) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == self || !(proxy->m_collisionFilterGroup & mask)) return false;
+    return triggers || !IsTriggerObject(o);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    if (cp.getDistance() > 0) return 0;
+    const btCollisionObject* other = w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
+    if (std::find(out->begin(), out->end(), other) == out->end()) out->push_back(other);
+    return 0;
+  }
+};
+
+void FillHit(engine::RaycastHit& hit, const btCollisionObject* o, Vec3 point, Vec3 normal, float distance, int triangle) {
+  auto* st = static_cast<const ColliderState*>(o->getUserPointer());
+  hit.point = point;
+  hit.normal = normal.normalized();
+  hit.distance = distance;
+  hit.collider = st ? st->collider : nullptr;
+  // A body's own shape knows its body; only other colliders look up the hierarchy.
+  hit.rigidbody = st && st->body ? st->body : hit.collider ? hit.collider->attachedRigidbody() : nullptr;
+  hit.transform = hit.rigidbody ? &hit.rigidbody->transform() : hit.collider ? &hit.collider->transform() : nullptr;
+  hit.triangleIndex = st && st->isMesh ? triangle : -1;
+}
+
+// A ray from `origin` along `direction` for at most `maxDistance`, capped at kFar; none for a
+// zero direction or a distance that is not above 0.
+struct Ray {
+  Vec3 dir;
+  float dist = 0;
+  Vec3 to;
+  static bool Make(Vec3 origin, Vec3 direction, float maxDistance, Ray& ray) {
+    float len = direction.magnitude();
+    if (len < 1e-8f || !(maxDistance > 0)) return false;
+    ray.dir = direction / len;
+    ray.dist = std::min(maxDistance, kFar);
+    ray.to = origin + ray.dir * ray.dist;
+    return true;
+  }
+};
+
+}  // namespace
+
+bool PhysicsWorld::CastRay(Vec3 from, Vec3 to, const QueryFilter& filter, QueryHit& out) {
+  btVector3 a = Bt(from), b = Bt(to);
+  ClosestRay cb(a, b, filter);
+  dynamics_->rayTest(a, b, cb);
+  if (!cb.hasHit()) return false;
+  out.object = cb.m_collisionObject;
+  out.fraction = static_cast<float>(cb.m_closestHitFraction);
+  out.point = En(cb.m_hitPointWorld);
+  out.normal = En(cb.m_hitNormalWorld);
+  out.triangle = cb.triangle;
+  return true;
+}
+
+bool PhysicsWorld::CastShape(const btConvexShape& shape, Vec3 from, Vec3 to, const QueryFilter& filter,
+                             QueryHit& out) {
+  btTransform a(btQuaternion::getIdentity(), Bt(from)), b(btQuaternion::getIdentity(), Bt(to));
+  ClosestSweep cb(a.getOrigin(), b.getOrigin(), filter, *this);
+  dynamics_->convexSweepTest(&shape, a, b, cb);
+  if (!cb.hasHit()) return false;
+  out.object = cb.m_hitCollisionObject;
+  out.fraction = static_cast<float>(cb.m_closestHitFraction);
+  out.point = En(cb.m_hitPointWorld);
+  out.normal = En(cb.m_hitNormalWorld);
+  out.triangle = -1;
+  return true;
+}
+
+void PhysicsWorld::Contacts(btCollisionObject& probe, int mask, bool triggers,
+                            std::vector<const btCollisionObject*>& out) {
+  OverlapCallback cb(&probe, &out);
+  cb.mask = mask;
+  cb.triggers = triggers;
+  dynamics_->contactTest(&probe, cb);
+}
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, engine::RaycastHit* hit, float maxDistance, int mask,
+                           engine::QueryTriggerInteraction q) {
+  Ray ray;
+  if (!Ray::Make(origin, direction, maxDistance, ray)) return false;
+  QueryFilter filter;
+  filter.mask = mask;
+  filter.triggers = HitTriggers(q, queriesHitTriggers_);
+  QueryHit h;
+  if (!CastRay(origin, ray.to, filter, h)) return false;
+  if (hit) FillHit(*hit, h.object, h.point, h.normal, h.fraction * ray.dist, h.triangle);
+  return true;
+}
+
+std::vector<engine::RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int mask,
+                                                         engine::QueryTriggerInteraction q) {
+  std::vector<engine::RaycastHit> out;
+  Ray ray;
+  if (!Ray::Make(origin, direction, maxDistance, ray)) return out;
+  AllRays cb(mask, HitTriggers(q, queriesHitTriggers_));
+  dynamics_->rayTest(Bt(origin), Bt(ray.to), cb);
+  std::sort(cb.hits.begin(), cb.hits.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
+  for (auto& h : cb.hits) {
+    engine::RaycastHit r;
+    FillHit(r, h.object, origin + ray.dir * (h.fraction * ray.dist), En(h.normal), h.fraction * ray.dist, h.triangle);
+    out.push_back(r);
+  }
+  return out;
+}
+
+bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, engine::RaycastHit* hit, float maxDistance,
+                              int mask, engine::QueryTriggerInteraction q) {
+  float len = direction.magnitude();
+  if (len < 1e-8f || !(maxDistance > 0) || !(radius > 0)) return false;
+  Vec3 dir = direction / len;
+  float dist = std::min(maxDistance, 1e4f);
+  btSphereShape sphere(radius);
+  QueryFilter filter;
+  filter.mask = mask;
+  filter.triggers = HitTriggers(q, queriesHitTriggers_);
+  filter.skipStartOverlaps = true;
+  QueryHit h;
+  if (!CastShape(sphere, origin, origin + dir * dist, filter, h)) return false;
+  if (hit) FillHit(*hit, h.object, h.point, h.normal, h.fraction * dist, -1);
+  return true;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 position, float radius, int mask,
+                                                   engine::QueryTriggerInteraction q) {
+  std::vector<Collider*> out;
+  if (!(radius > 0)) return out;
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(position)));
+  std::vector<const btCollisionObject*> found;
+  Contacts(probe, mask, HitTriggers(q, queriesHitTriggers_), found);
+  for (auto* o : found) {
+    if (auto* st = static_cast<const ColliderState*>(o->getUserPointer())) out.push_back(st->collider);
+  }
+  return out;
+}
+
+}  // namespace runtime::physics
