@@ -78,64 +78,6 @@ int HexDigit(char c) {
   return -1;
 }
 
-// Every kind that is one JSON value with no names to look up.
-bool ReadPlain(const TypeDesc& d, void* address, const Json& v, std::string& error) {
-  switch (d.kind) {
-    case ValueKind::Bool:
-      if (!v.is_boolean()) {
-        error = Expected("true or false", v);
-        return false;
-      }
-      *static_cast<bool*>(address) = v.get<bool>();
-      return true;
-    case ValueKind::Int: return ReadInt(v, *static_cast<int*>(address), error);
-    case ValueKind::Float: return ReadFloat(v, *static_cast<float*>(address), error);
-    case ValueKind::String:
-      if (!v.is_string()) {
-        error = Expected("a string", v);
-        return false;
-      }
-      *static_cast<std::string*>(address) = v.get<std::string>();
-      return true;
-    case ValueKind::Vec2: {
-      float f[2];
-      if (!ReadNumbers(v, 2, f, "[x, y]", error)) return false;
-      *static_cast<engine::Vec2*>(address) = {f[0], f[1]};
-      return true;
-    }
-    case ValueKind::Vec3: return ReadVec3(v, *static_cast<engine::Vec3*>(address), error);
-    case ValueKind::Quat: {
-      float f[3];
-      if (!ReadNumbers(v, 3, f, "Euler angles [x, y, z]", error)) return false;
-      *static_cast<engine::Quat*>(address) = engine::Quat::Euler(f[0], f[1], f[2]);
-      return true;
-    }
-    case ValueKind::Color: return ReadColor(v, *static_cast<engine::Color*>(address), error);
-    case ValueKind::Enum: {
-      const engine::EnumInfo* e = TypeRegistry::Get().FindEnum(d.targetType);
-      if (!e) {
-        error = "the enum type of this field is not registered";
-        return false;
-      }
-      if (!v.is_string()) {
-        error = Expected("the name of a " + e->name + " value", v);
-        return false;
-      }
-      const std::string& s = v.get_ref<const std::string&>();
-      const int* value = e->ValueOf(s);
-      if (!value) {
-        std::string names;
-        for (const auto& [n, i] : e->values) names += (names.empty() ? "" : ", ") + n;
-        error = "unknown " + e->name + " value '" + s + "' (it is one of " + names + ")";
-        return false;
-      }
-      d.enumSet(address, *value);
-      return true;
-    }
-    default: error = "not a plain value"; return false;
-  }
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------ reading
@@ -298,6 +240,63 @@ void ReadFields(const TypeInfo& type, void* owner, const Json& fields, const std
       continue;
     }
     ReadField(*f->desc, f->address(owner), it.value(), label + "." + it.key(), reader);
+  }
+}
+
+bool ReadPlain(const TypeDesc& d, void* address, const Json& v, std::string& error) {
+  switch (d.kind) {
+    case ValueKind::Bool:
+      if (!v.is_boolean()) {
+        error = Expected("true or false", v);
+        return false;
+      }
+      *static_cast<bool*>(address) = v.get<bool>();
+      return true;
+    case ValueKind::Int: return ReadInt(v, *static_cast<int*>(address), error);
+    case ValueKind::Float: return ReadFloat(v, *static_cast<float*>(address), error);
+    case ValueKind::String:
+      if (!v.is_string()) {
+        error = Expected("a string", v);
+        return false;
+      }
+      *static_cast<std::string*>(address) = v.get<std::string>();
+      return true;
+    case ValueKind::Vec2: {
+      float f[2];
+      if (!ReadNumbers(v, 2, f, "[x, y]", error)) return false;
+      *static_cast<engine::Vec2*>(address) = {f[0], f[1]};
+      return true;
+    }
+    case ValueKind::Vec3: return ReadVec3(v, *static_cast<engine::Vec3*>(address), error);
+    case ValueKind::Quat: {
+      float f[3];
+      if (!ReadNumbers(v, 3, f, "Euler angles [x, y, z]", error)) return false;
+      *static_cast<engine::Quat*>(address) = engine::Quat::Euler(f[0], f[1], f[2]);
+      return true;
+    }
+    case ValueKind::Color: return ReadColor(v, *static_cast<engine::Color*>(address), error);
+    case ValueKind::Enum: {
+      const engine::EnumInfo* e = TypeRegistry::Get().FindEnum(d.targetType);
+      if (!e) {
+        error = "the enum type of this field is not registered";
+        return false;
+      }
+      if (!v.is_string()) {
+        error = Expected("the name of a " + e->name + " value", v);
+        return false;
+      }
+      const std::string& s = v.get_ref<const std::string&>();
+      const int* value = e->ValueOf(s);
+      if (!value) {
+        std::string names;
+        for (const auto& [n, i] : e->values) names += (names.empty() ? "" : ", ") + n;
+        error = "unknown " + e->name + " value '" + s + "' (it is one of " + names + ")";
+        return false;
+      }
+      d.enumSet(address, *value);
+      return true;
+    }
+    default: error = "not a plain value"; return false;
   }
 }
 

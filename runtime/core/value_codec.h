@@ -35,6 +35,11 @@ bool ReadFloat(const Json& v, float& out, std::string& error);
 bool ReadVec3(const Json& v, engine::Vec3& out, std::string& error);
 bool ReadColor(const Json& v, engine::Color& out, std::string& error);
 
+// Reads the kinds that are one JSON value with no names to look up (bool, int, float, string,
+// vectors, rotation, colour, enum); false, with the message, when it does not fit or the kind
+// is another.
+bool ReadPlain(const engine::TypeDesc& desc, void* address, const Json& v, std::string& error);
+
 // What reading a field needs from the one who reads: where problems go, and what names exist.
 class Reader {
  public:
