@@ -1,4 +1,5 @@
 #include "ads/ad_network_script.h"
+#include "engine/registry.h"
 
 #include "engine/log.h"
 #include "engine/platform.h"

@@ -10,7 +10,7 @@
 
 #include "engine/ads.h"
 #include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/fwd.h"
 #include "engine/routine.h"
 
 namespace ads {

@@ -1,4 +1,5 @@
 #include "ads/banner_settings.h"
+#include "engine/registry.h"
 
 namespace ads {
 

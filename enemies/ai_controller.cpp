@@ -1,4 +1,5 @@
 #include "enemies/ai_controller.h"
+#include "engine/registry.h"
 
 #include "engine/log.h"
 #include "engine/math.h"

@@ -1,4 +1,5 @@
 #include "enemies/animator_set_bool.h"
+#include "engine/registry.h"
 
 namespace enemies {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/animation.h"
-#include "engine/registry.h"
+#include "engine/fwd.h"
 
 namespace enemies {
 

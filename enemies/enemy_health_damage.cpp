@@ -1,4 +1,5 @@
 #include "enemies/enemy_health_damage.h"
+#include "engine/registry.h"
 
 #include "engine/log.h"
 #include "engine/navigation.h"

@@ -1,4 +1,5 @@
 #include "enemies/enemy_patrol.h"
+#include "engine/registry.h"
 
 #include "engine/log.h"
 

@@ -1,4 +1,5 @@
 #include "frame/activity.h"
+#include "engine/registry.h"
 
 #include <climits>
 #include <variant>

@@ -1,4 +1,5 @@
 #include "frame/character_locomotion.h"
+#include "engine/registry.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/physics.h"
-#include "engine/registry.h"
+#include "engine/fwd.h"
 #include "frame/locomotion.h"
 
 namespace frame {

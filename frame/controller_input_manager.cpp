@@ -1,4 +1,5 @@
 #include "frame/controller_input_manager.h"
+#include "engine/registry.h"
 
 #include "engine/camera_rig.h"
 #include "engine/input.h"

@@ -5,7 +5,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/fwd.h"
 #include "frame/character_locomotion.h"
 #include "frame/update_optimizer.h"
 

@@ -1,4 +1,5 @@
 #include "frame/game_manager.h"
+#include "engine/registry.h"
 
 #include "engine/application.h"
 #include "engine/log.h"

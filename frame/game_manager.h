@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/fwd.h"
 #include "frame/callback_list.h"
 
 namespace frame {

@@ -1,4 +1,5 @@
 #include "frame/ui_manager.h"
+#include "engine/registry.h"
 
 #include <algorithm>
 

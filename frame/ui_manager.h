@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/fwd.h"
 #include "engine/routine.h"
 #include "engine/ui.h"
 #include "frame/update_optimizer.h"

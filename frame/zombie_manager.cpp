@@ -1,4 +1,5 @@
 #include "frame/zombie_manager.h"
+#include "engine/registry.h"
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/fwd.h"
 #include "engine/routine.h"
 #include "engine/ui.h"
 

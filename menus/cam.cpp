@@ -1,4 +1,5 @@
 #include "engine/log.h"
+#include "engine/registry.h"
 #include "menus/cam.h"
 
 namespace menus {

@@ -1,4 +1,5 @@
 #include "menus/level.h"
+#include "engine/registry.h"
 
 #include "ads/ad_network_script.h"
 #include "engine/log.h"

@@ -1,4 +1,5 @@
 #include "menus/load_save.h"
+#include "engine/registry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/fwd.h"
 #include "engine/ui.h"
 
 namespace menus {

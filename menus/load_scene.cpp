@@ -1,4 +1,5 @@
 #include "menus/load_scene.h"
+#include "engine/registry.h"
 
 #include "engine/log.h"
 #include "engine/scene.h"

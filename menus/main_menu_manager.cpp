@@ -1,4 +1,5 @@
 #include "menus/main_menu_manager.h"
+#include "engine/registry.h"
 
 #include <string>
 

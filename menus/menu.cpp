@@ -1,4 +1,5 @@
 #include "menus/menu.h"
+#include "engine/registry.h"
 
 #include <optional>
 

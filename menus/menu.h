@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/fwd.h"
 #include "engine/ui.h"
 
 namespace menus {

@@ -1,4 +1,5 @@
 #include "menus/on_menu.h"
+#include "engine/registry.h"
 
 #include "engine/input.h"
 #include "engine/log.h"

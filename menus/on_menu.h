@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/fwd.h"
 
 namespace menus {
 

@@ -1,4 +1,5 @@
 #include "menus/saved_triggers.h"
+#include "engine/registry.h"
 
 #include "engine/log.h"
 #include "engine/scene.h"

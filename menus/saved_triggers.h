@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/fwd.h"
 
 namespace menus {
 

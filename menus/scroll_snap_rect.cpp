@@ -1,4 +1,5 @@
 #include "menus/scroll_snap_rect.h"
+#include "engine/registry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/fwd.h"
 #include "engine/routine.h"
 #include "engine/ui.h"
 

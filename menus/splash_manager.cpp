@@ -1,4 +1,5 @@
 #include "menus/splash_manager.h"
+#include "engine/registry.h"
 
 #include "engine/scene.h"
 #include "engine/time.h"

@@ -1,4 +1,5 @@
 #include "story/camera_manager.h"
+#include "engine/registry.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "engine/animation.h"
 #include "engine/camera_rig.h"
 #include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/fwd.h"
 #include "engine/ui.h"
 #include "frame/update_optimizer.h"
 

@@ -1,4 +1,5 @@
 #include "story/scripted_events.h"
+#include "engine/registry.h"
 
 #include <cmath>
 #include <vector>

@@ -6,7 +6,7 @@
 
 #include "engine/event_list.h"
 #include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/fwd.h"
 #include "engine/routine.h"
 #include "engine/ui.h"
 

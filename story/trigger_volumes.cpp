@@ -1,4 +1,5 @@
 #include "story/trigger_volumes.h"
+#include "engine/registry.h"
 
 #include "engine/log.h"
 #include "engine/math.h"

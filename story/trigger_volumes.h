@@ -8,7 +8,7 @@
 #include "engine/event_list.h"
 #include "engine/object.h"
 #include "engine/physics.h"
-#include "engine/registry.h"
+#include "engine/fwd.h"
 #include "story/scripted_events.h"
 
 namespace story {

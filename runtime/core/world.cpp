@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "runtime/core/input_state.h"
+#include "runtime/core/value_codec.h"
 
 using engine::Component;
 using engine::GameObject;
@@ -386,8 +387,7 @@ void World::SetParent(Transform& child, Transform* parent) {
 // ---------------------------------------------------------------- copies
 
 GameObject* World::Clone(const GameObject& original, Transform* parent) {
-  std::map<const GameObject*, GameObject*> objectMap;
-  std::map<const Component*, Component*> componentMap;
+  codec::CopyMap map;
   auto& registry = engine::TypeRegistry::Get();
 
   bool wasBuilding = building_;
@@ -405,8 +405,8 @@ GameObject* World::Clone(const GameObject& original, Transform* parent) {
     dt.localScale_ = st.localScale_;
     dt.MarkMoved();
     dt.awoken_ = dt.started_ = true;
-    objectMap[&src] = dst;
-    componentMap[&st] = &dt;
+    map.objects[&src] = dst;
+    map.components[&st] = &dt;
     for (size_t i = 1; i < src.components_.size(); ++i) {
       const Component& sc = *src.components_[i];
       if (sc.destroyQueued_) continue;
@@ -418,14 +418,9 @@ GameObject* World::Clone(const GameObject& original, Transform* parent) {
       }
       auto made = info->makeComponent();
       made->enabled_ = sc.enabled_;
-      for (const engine::FieldInfo* f : info->AllFields()) {
-        if (f->working) continue;  // a copy starts its working state afresh
-        void* to = f->address(static_cast<void*>(made.get()));
-        const void* from = f->address(static_cast<void*>(const_cast<Component*>(&sc)));
-        f->desc->copy(to, from);
-      }
+      codec::CopyFields(*info, static_cast<void*>(made.get()), static_cast<const void*>(&sc));
       Component* dc = AddComponent(*dst, made, info->hooks);
-      componentMap[&sc] = dc;
+      map.components[&sc] = dc;
     }
     for (Transform* ch : st.children_) copy(ch->gameObject(), &dt, false);
     return dst;
@@ -433,44 +428,8 @@ GameObject* World::Clone(const GameObject& original, Transform* parent) {
   GameObject* root = copy(original, parent, true);
 
   // References that pointed inside the original now point inside the copy.
-  std::function<void(const engine::TypeDesc&, void*)> remap = [&](const engine::TypeDesc& d, void* v) {
-    switch (d.kind) {
-      case engine::ValueKind::ObjectRef:
-      case engine::ValueKind::ComponentRef: {
-        GameObject* o = nullptr;
-        Component* c = nullptr;
-        d.getRef(v, o, c);
-        if (c) {
-          if (auto it = componentMap.find(c); it != componentMap.end()) d.setRef(v, it->second->owner_, it->second);
-        } else if (o) {
-          if (auto it = objectMap.find(o); it != objectMap.end()) d.setRef(v, it->second, nullptr);
-        }
-        break;
-      }
-      case engine::ValueKind::EventList: {
-        for (auto& call : static_cast<engine::EventList*>(v)->calls) {
-          if (auto it = objectMap.find(call.target.get()); it != objectMap.end()) call.target = it->second;
-        }
-        break;
-      }
-      case engine::ValueKind::List: {
-        size_t n = d.listSize(v);
-        for (size_t i = 0; i < n; ++i) remap(*d.element, d.listAt(v, i));
-        break;
-      }
-      case engine::ValueKind::Struct: {
-        if (const engine::TypeInfo* s = registry.Find(d.targetType)) {
-          for (const engine::FieldInfo* f : s->AllFields()) remap(*f->desc, f->address(v));
-        }
-        break;
-      }
-      default: break;
-    }
-  };
-  for (auto& [src, dst] : componentMap) {
-    const engine::TypeInfo* info = registry.TypeOf(*dst);
-    if (!info) continue;
-    for (const engine::FieldInfo* f : info->AllFields()) remap(*f->desc, f->address(static_cast<void*>(dst)));
+  for (auto& [src, dst] : map.components) {
+    if (const engine::TypeInfo* info = registry.TypeOf(*dst)) codec::RemapFields(*info, static_cast<void*>(dst), map);
   }
 
   building_ = wasBuilding;

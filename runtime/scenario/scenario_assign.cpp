@@ -1,9 +1,9 @@
 #include "runtime/scenario/scenario_assign.h"
 
-#include <cmath>
-#include <limits>
+#include <nlohmann/json.hpp>
 
 #include "engine/registry.h"
+#include "runtime/core/value_codec.h"
 #include "runtime/scenario/selector.h"
 
 namespace runtime::scenario {
@@ -12,102 +12,49 @@ namespace {
 using json = nlohmann::ordered_json;
 using engine::ValueKind;
 
-bool Number(const json& v, float* out) {
-  if (!v.is_number()) return false;
-  double d = v.get<double>();
-  if (!std::isfinite(d)) return false;
-  *out = static_cast<float>(d);
-  return true;
+// What an assignment takes, for the kinds a scenario writes; none for the others.
+const char* Takes(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::Bool: return "true or false";
+    case ValueKind::Int: return "a whole number";
+    case ValueKind::Float: return "a number";
+    case ValueKind::String: return "a string";
+    case ValueKind::Vec2: return "[x, y]";
+    case ValueKind::Vec3: return "[x, y, z]";
+    case ValueKind::Quat: return "Euler angles [x, y, z]";
+    case ValueKind::Color: return "[r, g, b] or [r, g, b, a]";
+    case ValueKind::Enum: return "the name of one of its values";
+    default: return nullptr;
+  }
 }
 
-bool Floats(const json& v, size_t n, float* out) {
-  if (!v.is_array() || v.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    if (!Number(v[i], &out[i])) return false;
+const char* Takes(engine::ArgKind kind) {
+  switch (kind) {
+    case engine::ArgKind::Bool: return Takes(ValueKind::Bool);
+    case engine::ArgKind::Int: return Takes(ValueKind::Int);
+    case engine::ArgKind::Float: return Takes(ValueKind::Float);
+    case engine::ArgKind::String: return Takes(ValueKind::String);
+    case engine::ArgKind::Vec3: return Takes(ValueKind::Vec3);
+    default: return nullptr;
   }
-  return true;
 }
 
 std::string WriteField(const Target& t, const json& v) {
-  void* a = t.address;
-  float f[4] = {0, 0, 0, 1};
-  switch (t.desc->kind) {
-    case ValueKind::Bool:
-      if (!v.is_boolean()) return "takes true or false";
-      *static_cast<bool*>(a) = v.get<bool>();
-      return "";
-    case ValueKind::Int:
-      if (!v.is_number_integer() || v.get<long long>() < std::numeric_limits<int>::min() ||
-          v.get<long long>() > std::numeric_limits<int>::max()) {
-        return "takes a whole number";
-      }
-      *static_cast<int*>(a) = static_cast<int>(v.get<long long>());
-      return "";
-    case ValueKind::Float:
-      if (!Number(v, f)) return "takes a number";
-      *static_cast<float*>(a) = f[0];
-      return "";
-    case ValueKind::String:
-      if (!v.is_string()) return "takes a string";
-      *static_cast<std::string*>(a) = v.get<std::string>();
-      return "";
-    case ValueKind::Vec2:
-      if (!Floats(v, 2, f)) return "takes [x, y]";
-      *static_cast<engine::Vec2*>(a) = {f[0], f[1]};
-      return "";
-    case ValueKind::Vec3:
-      if (!Floats(v, 3, f)) return "takes [x, y, z]";
-      *static_cast<engine::Vec3*>(a) = {f[0], f[1], f[2]};
-      return "";
-    case ValueKind::Quat:
-      if (!Floats(v, 3, f)) return "takes Euler angles [x, y, z]";
-      *static_cast<engine::Quat*>(a) = engine::Quat::Euler(f[0], f[1], f[2]);
-      return "";
-    case ValueKind::Color:
-      if (!Floats(v, 4, f) && !Floats(v, 3, f)) return "takes [r, g, b] or [r, g, b, a]";
-      *static_cast<engine::Color*>(a) = {f[0], f[1], f[2], v.size() == 4 ? f[3] : 1.f};
-      return "";
-    case ValueKind::Enum: {
-      const engine::EnumInfo* e = engine::TypeRegistry::Get().FindEnum(t.desc->targetType);
-      const int* n = e && v.is_string() ? e->ValueOf(v.get<std::string>()) : nullptr;
-      if (!n) return "takes the name of one of its values";
-      t.desc->enumSet(a, *n);
-      return "";
-    }
-    default:
-      return std::string("is a ") + engine::ValueKindName(t.desc->kind) + ", which a scenario does not write";
-  }
+  const char* takes = Takes(t.desc->kind);
+  if (!takes) return std::string("is a ") + engine::ValueKindName(t.desc->kind) + ", which a scenario does not write";
+  std::string error;
+  if (!codec::ReadPlain(*t.desc, t.address, codec::Json(v), error)) return std::string("takes ") + takes;
+  return "";
 }
 
 std::string WriteProperty(const Target& t, const json& v) {
   if (!t.property || !t.component) return "is a computed value that cannot be written";
   if (!t.property->set) return "is read-only";
-  float f[3];
+  const char* takes = Takes(t.property->kind);
+  if (!takes) return "is a value a scenario does not write";
   engine::Value value;
-  switch (t.property->kind) {
-    case engine::ArgKind::Bool:
-      if (!v.is_boolean()) return "takes true or false";
-      value = v.get<bool>();
-      break;
-    case engine::ArgKind::Int:
-      if (!v.is_number_integer()) return "takes a whole number";
-      value = static_cast<int>(v.get<long long>());
-      break;
-    case engine::ArgKind::Float:
-      if (!Number(v, f)) return "takes a number";
-      value = f[0];
-      break;
-    case engine::ArgKind::String:
-      if (!v.is_string()) return "takes a string";
-      value = v.get<std::string>();
-      break;
-    case engine::ArgKind::Vec3:
-      if (!Floats(v, 3, f)) return "takes [x, y, z]";
-      value = engine::Vec3{f[0], f[1], f[2]};
-      break;
-    default:
-      return "is a value a scenario does not write";
-  }
+  std::string error;
+  if (!codec::ReadArgument(t.property->kind, codec::Json(v), value, error)) return std::string("takes ") + takes;
   t.property->set(static_cast<void*>(t.component), value);
   return "";
 }

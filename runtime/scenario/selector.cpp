@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "runtime/core/value_codec.h"
 
 namespace runtime::scenario {
 
@@ -452,13 +453,7 @@ Target FollowReference(const Target& t) {
   return t;
 }
 
-std::string ObjectPath(const GameObject& object) {
-  std::vector<const std::string*> names;
-  for (const engine::Transform* t = &object.transform(); t; t = t->parent()) names.push_back(&t->gameObject().name());
-  std::string out;
-  for (auto it = names.rbegin(); it != names.rend(); ++it) out += "/" + **it;
-  return out;
-}
+std::string ObjectPath(const GameObject& object) { return codec::PathOf(object); }
 
 GameObject* FindByPath(const World& world, std::string_view path, std::string* error) {
   std::vector<std::string> parts;

@@ -1,7 +1,9 @@
 #include "runtime/content/content_library.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +14,7 @@
 #include "engine/scene.h"
 #include "runtime/core/builtin_types.h"
 #include "runtime/core/log_buffer.h"
+#include "runtime/core/value_codec.h"
 #include "runtime/core/world.h"
 
 namespace {
@@ -185,6 +188,79 @@ class ContentTest : public ::testing::Test {
   runtime::World world;
   ContentLibrary lib;
 };
+
+// Numbers equal within a rotation's round trip through Euler angles; everything else exactly.
+bool SameJson(const nlohmann::ordered_json& a, const nlohmann::ordered_json& b) {
+  if (a.is_number() && b.is_number()) return std::fabs(a.get<double>() - b.get<double>()) < 1e-3;
+  if (a.type() != b.type() || a.size() != b.size()) return false;
+  if (a.is_array()) {
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (!SameJson(a[i], b[i])) return false;
+    }
+    return true;
+  }
+  if (a.is_object()) {
+    for (auto& [k, v] : a.items()) {
+      if (!b.contains(k) || !SameJson(v, b[k])) return false;
+    }
+    return true;
+  }
+  return a == b;
+}
+
+// Every kind of value, written out by the codec and read back by the loader, gives the same
+// values again; a copy of the object carries the same values too.
+TEST_F(ContentTest, EveryKindOfValueWrittenOutReadsBackTheSame) {
+  const std::string scene = R"({"objects": [
+    {"name": "Level", "children": [
+      {"name": "Door1", "components": [{"type": "Door", "fields": FIELDS}]},
+      {"name": "Door2", "components": [{"type": "Door"}]}]},
+    {"name": "Lamp", "components": [{"type": "Light"}]}]})";
+  auto load = [&](const std::string& fields) {
+    std::string text = scene;
+    text.replace(text.find("FIELDS"), 6, fields);
+    EXPECT_TRUE(Load(text)) << (lib.lastProblems().empty() ? "" : lib.lastProblems()[0].ToString());
+    return Get<Door>("Level/Door1");
+  };
+  const engine::TypeInfo& type = *engine::TypeRegistry::Get().Find("Door");
+  auto write = [&](const Door& d) { return runtime::codec::WriteFields(type, static_cast<const engine::Component*>(&d)); };
+
+  Door* first = load(R"({
+    "openSpeed": 3.5, "opens": -4, "locked": false, "label": "front", "size": [1, 2], "offset": [1, 2, 3],
+    "tilt": [10, 90, 0], "tint": "#ff000080", "mood": "Furious",
+    "partner": "Level/Door2", "twin": "/Level/Door2:Door", "lamp": "Lamp", "hinge": "Level/Door2",
+    "debris": "Crate", "sound": "Click", "waypoints": [[0, 0, 0], [1, 1, 1]],
+    "stats": {"hp": 5, "armor": 0.25, "levels": [1, 2]}, "history": [{"hp": 1}, {"armor": 2}],
+    "onOpen": [{"target": "Lamp", "op": "Toggle"}, {"target": "Level/Door2:Door", "op": "SetSpeed", "arg": 7},
+               {"target": "Level/Door2", "op": "Say", "arg": "hello"},
+               {"target": "Level/Door2", "op": "Follow", "arg": "/Lamp"},
+               {"target": "Level/Door2", "op": "Move", "arg": [4, 5, 6]},
+               {"target": "Lamp", "op": "SetActive", "arg": false}]})");
+  ASSERT_NE(first, nullptr);
+  const nlohmann::ordered_json written = write(*first);
+  // As a scene names them: full paths, colours as four numbers, rotations as Euler angles.
+  const auto expected = nlohmann::ordered_json::parse(R"({
+    "openSpeed": 3.5, "opens": -4, "locked": false, "label": "front", "size": [1, 2], "offset": [1, 2, 3],
+    "tilt": [10, 90, 0], "tint": [1, 0, 0, 0.50196], "mood": "Furious",
+    "partner": "/Level/Door2", "twin": "/Level/Door2", "lamp": "/Lamp", "hinge": "/Level/Door2",
+    "debris": "Crate", "sound": "Click", "waypoints": [[0, 0, 0], [1, 1, 1]],
+    "stats": {"hp": 5, "armor": 0.25, "levels": [1, 2]},
+    "history": [{"hp": 1, "armor": 0.5, "levels": []}, {"hp": 100, "armor": 2, "levels": []}],
+    "onOpen": [{"target": "/Lamp", "op": "Toggle"}, {"target": "/Level/Door2:Door", "op": "SetSpeed", "arg": 7},
+               {"target": "/Level/Door2", "op": "Say", "arg": "hello"},
+               {"target": "/Level/Door2", "op": "Follow", "arg": "/Lamp"},
+               {"target": "/Level/Door2", "op": "Move", "arg": [4, 5, 6]},
+               {"target": "/Lamp", "op": "SetActive", "arg": false}]})");
+  EXPECT_TRUE(SameJson(expected, written)) << written.dump();
+
+  Door* again = load(written.dump());
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(SameJson(written, write(*again))) << written.dump() << "\n" << write(*again).dump();
+
+  GameObject* copy = engine::Instantiate(again->gameObject());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(SameJson(written, write(*copy->GetComponent<Door>()))) << write(*copy->GetComponent<Door>()).dump();
+}
 
 TEST_F(ContentTest, GoodSceneSetsEveryKindOfValueAndResolvesReferences) {
   // Door1 refers forward to its later sibling and to a later root.
