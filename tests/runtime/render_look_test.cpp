@@ -388,6 +388,7 @@ TEST_F(RenderLookTest, DrawCallsAreOnePerVisibleMeshAndTextureAndFollowWhatIsEna
   world().SetEnabled(*boxes[0]->GetComponent<engine::MeshRenderer>(), false);
   world().SetActive(*boxes[1], false);
   world().Destroy(boxes[2], 0);
+  boxes.erase(boxes.begin() + 2);
   for (engine::GameObject* c : cylinders) world().SetActive(*c, false);
   session_->Frame();
   engine::GameObject* extra = AddLook("Extra", {0, -1.2f, 5}, {0.5f, 0.5f, 0.5f}, {1, 1, 1, 1}, "metal");
@@ -397,7 +398,7 @@ TEST_F(RenderLookTest, DrawCallsAreOnePerVisibleMeshAndTextureAndFollowWhatIsEna
   EXPECT_LE(Difference(At(kWidth / 2 - 111, kHeight / 2), {0, 0, 0}), 3) << "the disabled box's place is empty";
   world().SetActive(*extra, false);
   for (engine::GameObject* b : boxes)
-    if (!b->destroyed() && b->activeSelf()) world().SetActive(*b, false);
+    if (b->activeSelf()) world().SetActive(*b, false);
   Draw();
   EXPECT_EQ(stats.drawCalls, 0);
   EXPECT_EQ(stats.objects, 0);
