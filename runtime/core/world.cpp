@@ -214,6 +214,7 @@ void World::AwakeAndEnable(Component& c) {
   if (!c.awoken_) {
     c.awoken_ = true;
     c.Awake();
+    Tell(c, ComponentEvent::Awoken);
   }
   // Awake may have hidden the object or disabled the component.
   if (c.enabled_ && !c.live_ && !c.destroyed() && o.activeInHierarchy()) {
@@ -234,6 +235,8 @@ void World::Disable(Component& c) {
 void World::RunSwitchHandler(Component& c, void (Component::*handler)()) {
   switching_.push_back(c.owner_);
   (c.*handler)();
+  // Told before any deferred show or hide is settled, so that listeners see the events in order.
+  Tell(c, handler == &Component::OnEnable ? ComponentEvent::Enabled : ComponentEvent::Disabled);
   switching_.pop_back();
   if (switching_.empty()) SettleDeferredActive();
 }
@@ -492,6 +495,7 @@ void World::DestroyComponentNow(Component& c) {
   Disable(c);
   if (c.awoken_) c.OnDestroy();
   c.destroyed_ = true;
+  Tell(c, ComponentEvent::Destroyed);
   listsDirty_ = true;
 }
 

@@ -121,6 +121,12 @@ class World {
   // Work once a scene has been built and brought to life (the navigation mesh).
   void AddSceneStartedHook(std::function<void()> hook) { sceneStartedHooks_.push_back(std::move(hook)); }
 
+  // What became of a component, told to subsystems that keep their own lists of components (the
+  // renderer's drawables), after the component's own handler ran.
+  enum class ComponentEvent { Awoken, Enabled, Disabled, Destroyed };
+  using ComponentHook = std::function<void(engine::Component&, ComponentEvent)>;
+  void AddComponentHook(ComponentHook hook) { componentHooks_.push_back(std::move(hook)); }
+
   // State a runtime subsystem keeps per world (the physics world, the navigation mesh), made on
   // first use and dropped after the scene when the world goes.
   template <class T>
@@ -213,6 +219,10 @@ class World {
   std::vector<std::function<void()>> afterFixedHooks_;
   std::vector<std::function<void()>> sceneStartedHooks_;
   std::map<std::type_index, std::shared_ptr<void>> extensions_;
+  std::vector<ComponentHook> componentHooks_;
+  void Tell(engine::Component& c, ComponentEvent e) {
+    for (auto& hook : componentHooks_) hook(c, e);
+  }
   std::deque<std::function<void()>> frameHooks_;  // a deque: adding one keeps the others in place
   TimeState time_;
 };

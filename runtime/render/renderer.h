@@ -2,7 +2,8 @@
 // own named meshes, textured, lit by the first directional light and an ambient term, with
 // optional fog; seen by every enabled camera in order of depth, each drawing the layers of its
 // culling mask; particles as billboards; then the overlay pass (the user interface) with the
-// context still current.
+// context still current. What it draws comes from the world's render scene (render_scene.h),
+// each camera's pass from camera_pass.h, meshes and textures from their caches.
 //
 //   runtime::render::Renderer renderer(window.es());
 //   renderer.SetContentFolder(session.content().dir());   // where texture files are found
@@ -28,6 +29,7 @@ struct FrameStats {
   long triangles = 0;
   int objects = 0;    // drawn
   int culled = 0;     // beyond their layer's cull distance
+  int outsideView = 0;  // on a layer the camera draws, but outside its view
   int particles = 0;  // billboards
 };
 

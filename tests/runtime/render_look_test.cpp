@@ -322,7 +322,7 @@ TEST_F(RenderLookTest, CamerasDrawInDepthOrderEachWithItsMask) {
   Draw();
   EXPECT_EQ(background(), (Rgb{0, 0, 255}));
   EXPECT_EQ(renderer_->stats().cameras, 2);
-  EXPECT_EQ(renderer_->stats().drawCalls, 3);
+  EXPECT_EQ(renderer_->stats().drawCalls, 2) << "A's box, then B's two boxes in one instanced call";
 }
 
 TEST_F(RenderLookTest, FogFadesFarObjectsToItsColour) {
@@ -356,3 +356,54 @@ TEST_F(RenderLookTest, FogFadesFarObjectsToItsColour) {
 }
 
 }  // namespace
+
+TEST_F(RenderLookTest, DrawCallsAreOnePerVisibleMeshAndTextureAndFollowWhatIsEnabled) {
+  AddCamera("Camera");
+  // Twelve plain boxes in a row across the view, each its own colour, red on the left and blue
+  // on the right; eight brick cylinders behind them; five boxes behind the camera.
+  std::vector<engine::GameObject*> boxes, cylinders;
+  for (int i = 0; i < 12; ++i) {
+    const float t = static_cast<float>(i) / 11.f;
+    boxes.push_back(AddLook("Box" + std::to_string(i), {-3.3f + 0.6f * i, 0, 5}, {0.5f, 0.5f, 0.5f}, {1 - t, 0, t, 1}));
+  }
+  for (int i = 0; i < 8; ++i) {
+    engine::GameObject* c = AddLook("Cylinder" + std::to_string(i), {-3.5f + i, 1.2f, 8}, {0.5f, 0.5f, 0.5f}, {1, 1, 1, 1}, "bricks");
+    c->GetComponent<engine::MeshRenderer>()->mesh = "Cylinder";
+    cylinders.push_back(c);
+  }
+  for (int i = 0; i < 5; ++i) AddLook("Behind" + std::to_string(i), {i * 1.f, 0, -5}, {1, 1, 1}, {0, 1, 0, 1});
+  Draw();
+  const auto& stats = renderer_->stats();
+  EXPECT_EQ(stats.drawCalls, 2) << "one call per mesh and texture seen";
+  EXPECT_EQ(stats.objects, 20);
+  EXPECT_EQ(stats.outsideView, 5);
+  // Drawn in one call, each box keeps its own colour.
+  const Rgb left = At(kWidth / 2 - 111, kHeight / 2), right = At(kWidth / 2 + 111, kHeight / 2);
+  EXPECT_GT(left.r, 100) << "the left box red";
+  EXPECT_LT(left.b, 40);
+  EXPECT_GT(right.b, 100) << "the right box blue";
+  EXPECT_LT(right.r, 40);
+
+  // A look disabled, an object hidden, one destroyed: each leaves the draws; a new one joins them.
+  world().SetEnabled(*boxes[0]->GetComponent<engine::MeshRenderer>(), false);
+  world().SetActive(*boxes[1], false);
+  world().Destroy(boxes[2], 0);
+  boxes.erase(boxes.begin() + 2);
+  for (engine::GameObject* c : cylinders) world().SetActive(*c, false);
+  session_->Frame();
+  engine::GameObject* extra = AddLook("Extra", {0, -1.2f, 5}, {0.5f, 0.5f, 0.5f}, {1, 1, 1, 1}, "metal");
+  Draw();
+  EXPECT_EQ(stats.drawCalls, 2) << "the boxes, and the new metal box";
+  EXPECT_EQ(stats.objects, 10);
+  EXPECT_LE(Difference(At(kWidth / 2 - 111, kHeight / 2), {0, 0, 0}), 3) << "the disabled box's place is empty";
+  world().SetActive(*extra, false);
+  for (engine::GameObject* b : boxes)
+    if (b->activeSelf()) world().SetActive(*b, false);
+  Draw();
+  EXPECT_EQ(stats.drawCalls, 0);
+  EXPECT_EQ(stats.objects, 0);
+  world().SetActive(*cylinders[3], true);
+  Draw();
+  EXPECT_EQ(stats.drawCalls, 1) << "shown again";
+  EXPECT_EQ(stats.objects, 1);
+}
