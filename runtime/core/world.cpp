@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/registry.h"
+#include "runtime/core/context.h"
 #include "runtime/core/input_state.h"
 
 using engine::Component;
@@ -17,7 +18,6 @@ using engine::Transform;
 namespace runtime {
 
 namespace {
-World* gCurrent = nullptr;
 
 // How far an asynchronous scene load gets per frame before it reaches 0.9.
 constexpr float kAsyncStep = 0.225f;
@@ -51,8 +51,8 @@ struct World::RoutineRec {
   bool finished = false;
 };
 
-World::World() {
-  if (gCurrent == nullptr) gCurrent = this;
+World::World() : context_(&Context::Current()) {
+  if (context_->world == nullptr) context_->world = this;
 }
 
 World::~World() {
@@ -63,16 +63,13 @@ World::~World() {
   routines_.clear();
   templateObjects_.clear();
   extensions_.clear();
-  if (gCurrent == this) gCurrent = nullptr;
+  if (context_->world == this) context_->world = nullptr;
 }
 
-World* World::Current() { return gCurrent; }
+World* World::Current() { return Context::Current().world; }
 
-namespace {
-long gScenesStarted = 0;
-}
-long World::ScenesStarted() { return gScenesStarted; }
-void World::MakeCurrent() { gCurrent = this; }
+long World::ScenesStarted() { return Context::Current().scenesStarted; }
+void World::MakeCurrent() { context_->world = this; }
 
 // ---------------------------------------------------------------- objects
 
@@ -741,7 +738,7 @@ bool World::LoadSceneNow(const std::string& name) {
   Compact();
   roots_ = newRoots;
   sceneName_ = name;
-  ++gScenesStarted;
+  ++context_->scenesStarted;
   // Each scene starts with the mouse cursor shown; a mission hides it itself, and a menu reached
   // from there must not open with it hidden and captured.
   engine::Cursor::SetVisible(true);
@@ -755,7 +752,7 @@ bool World::LoadSceneNow(const std::string& name) {
 void World::StartEmptyScene(const std::string& name) {
   TearDownScene();
   sceneName_ = name;
-  ++gScenesStarted;
+  ++context_->scenesStarted;
 }
 
 void World::RequestScene(const std::string& name) {

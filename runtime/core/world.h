@@ -18,6 +18,8 @@
 
 namespace runtime {
 
+class Context;
+
 // Where scenes, templates and assets come from (the content library, or a test).
 class SceneSource {
  public:
@@ -51,7 +53,7 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world that engine/ calls act on; the last one made current, or none.
+  // The world that engine/ calls act on: the current context's last one made current, or none.
   static World* Current();
   void MakeCurrent();
 
@@ -169,6 +171,7 @@ class World {
   void AdvanceAsyncLoad();
   void Detach(engine::Transform& t);
 
+  Context* context_;  // the run this world belongs to
   SceneSource* source_ = nullptr;
   std::string sceneName_;
   bool building_ = false;
