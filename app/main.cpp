@@ -28,7 +28,7 @@
 #include "runtime/ui_draw/ui_draw.h"
 #include "runtime/core/log_buffer.h"
 #include "runtime/scenario/scenario.h"
-#include "runtime/scenario/session.h"
+#include "runtime/session/session.h"
 #include "runtime/settings/settings_store.h"
 #include "runtime/window/window.h"
 
@@ -324,13 +324,13 @@ int Check(const Globals& g, const std::string& dirArg) {
   RegisterGameTypes();
   // The problems are the output; echoing the log would print each one twice.
   runtime::log::SetEcho(false);
-  fs::path dir = !dirArg.empty() ? fs::path(dirArg) : runtime::scenario::FindContentDir(g.contentDir);
+  fs::path dir = !dirArg.empty() ? fs::path(dirArg) : runtime::FindContentDir(g.contentDir);
   runtime::content::ContentLibrary library;
   std::vector<runtime::content::Problem> problems;
   if (library.Open(dir, &problems)) {
     auto more = library.CheckAll();
     problems.insert(problems.end(), more.begin(), more.end());
-    auto ads = runtime::scenario::CheckAdsConfig(dir);
+    auto ads = runtime::CheckAdsConfig(dir);
     problems.insert(problems.end(), ads.begin(), ads.end());
     CheckPictures(library, dir, problems);
   }

@@ -36,7 +36,7 @@
 #include "runtime/scenario/scenario_ads.h"
 #include "runtime/scenario/scenario_assign.h"
 #include "runtime/scenario/scenario_ui.h"
-#include "runtime/scenario/session.h"
+#include "runtime/session/session.h"
 
 namespace runtime::scenario {
 
