@@ -53,6 +53,18 @@ struct World::RoutineRec {
 
 World::World() : context_(&Context::Current()) {
   if (context_->world == nullptr) context_->world = this;
+  // The world's own work in the frame; subsystems add theirs in the phases between.
+  pipeline_.Hook(Phase::Input, "world", [this] {
+    input::BeginFrame();
+    AdvanceAsyncLoad();
+  });
+  pipeline_.Hook(Phase::Starts, "world", [this] { RunPendingStarts(); });
+  pipeline_.Hook(Phase::FixedUpdate, "world", [this] { RunUpdates(fixedUpdates_, &Component::FixedUpdate); });
+  pipeline_.Hook(Phase::LateStarts, "world", [this] { RunPendingStarts(); });
+  pipeline_.Hook(Phase::Update, "world", [this] { RunUpdates(updates_, &Component::Update); });
+  pipeline_.Hook(Phase::Routines, "world", [this] { RunRoutines(); });
+  pipeline_.Hook(Phase::LateUpdate, "world", [this] { RunUpdates(lateUpdates_, &Component::LateUpdate); });
+  pipeline_.Hook(Phase::EndOfFrame, "world", [this] { EndOfFrame(); });
 }
 
 World::~World() {
@@ -850,11 +862,7 @@ void World::Step(double unscaledDelta) {
   t.smoothDeltaTime = t.frameCount == 1 ? t.deltaTime : t.smoothDeltaTime + 0.2f * (t.deltaTime - t.smoothDeltaTime);
   t.time += scaled;
   t.unscaledTime += unscaledDelta;
-  input::BeginFrame();
-  AdvanceAsyncLoad();
-  for (size_t i = 0, n = frameHooks_.size(); i < n; ++i) frameHooks_[i]();
-
-  RunPendingStarts();
+  pipeline_.Run(Phase::Input, Phase::Starts);
 
   // Fixed steps, driven by scaled time.
   t.fixedAccumulator += scaled;
@@ -863,33 +871,20 @@ void World::Step(double unscaledDelta) {
     t.fixedAccumulator -= step;
     t.fixedTime += step;
     t.inFixedStep = true;
-    size_t n = fixedUpdates_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = fixedUpdates_[i];
-      if (c && c->live_ && c->started_ && !c->destroyed()) c->FixedUpdate();
-    }
-    for (auto& hook : fixedHooks_) hook();
-    for (auto& hook : afterFixedHooks_) hook();
+    pipeline_.Run(Phase::FixedUpdate, Phase::PhysicsEvents);
     t.inFixedStep = false;
   }
 
-  RunPendingStarts();
-  {
-    size_t n = updates_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = updates_[i];
-      if (c && c->live_ && c->started_ && !c->destroyed()) c->Update();
-    }
+  pipeline_.Run(Phase::LateStarts, Phase::EndOfFrame);
+}
+
+// Those added while the list runs wait for the next frame.
+void World::RunUpdates(std::vector<Component*>& list, void (Component::*handler)()) {
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (c && c->live_ && c->started_ && !c->destroyed()) (c->*handler)();
   }
-  RunRoutines();
-  {
-    size_t n = lateUpdates_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = lateUpdates_[i];
-      if (c && c->live_ && c->started_ && !c->destroyed()) c->LateUpdate();
-    }
-  }
-  EndOfFrame();
 }
 
 }  // namespace runtime

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
+#include "runtime/core/frame_pipeline.h"
 
 namespace runtime {
 
@@ -106,20 +106,14 @@ class World {
   bool IsRunning(engine::RoutineHandle handle) const;
   bool IsInvoking(const engine::Component& owner, const std::string& operation) const;
 
-  // One frame of `unscaledDelta` seconds: fixed steps, Update, routines, LateUpdate, end of frame.
+  // One frame of `unscaledDelta` seconds: the phases of kFramePhases in order.
   void Step(double unscaledDelta);
   TimeState& time() { return time_; }
   const TimeState& time() const { return time_; }
   long frame() const { return time_.frameCount; }
 
-  // Extra work inside each fixed step, after the components' FixedUpdate (physics, later).
-  void AddFixedStepHook(std::function<void()> hook) { fixedHooks_.push_back(std::move(hook)); }
-  // Extra work at the start of each frame, before the fixed steps and Update: services that
-  // deliver their results on the main thread (the advert services). A hook added during a
-  // frame first runs in the next one.
-  void AddFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
-  // Work after each fixed step's FixedUpdate and hooks (delivering physics events).
-  void AddAfterFixedStepHook(std::function<void()> hook) { afterFixedHooks_.push_back(std::move(hook)); }
+  // The frame's phases; subsystems hook into theirs when they are made (frame_pipeline.h).
+  FramePipeline& pipeline() { return pipeline_; }
   // Work once a scene has been built and brought to life (the navigation mesh).
   void AddSceneStartedHook(std::function<void()> hook) { sceneStartedHooks_.push_back(std::move(hook)); }
 
@@ -160,6 +154,7 @@ class World {
   void ResumeRoutine(RoutineRec& r);
   bool WaitEnded(const RoutineRec& r) const;
   void RunRoutines();
+  void RunUpdates(std::vector<engine::Component*>& list, void (engine::Component::*handler)());
   void EndOfFrame();
   void DestroyNow(engine::GameObject& object);
   // Destroys these root trees and takes them out of the roots in one pass.
@@ -212,11 +207,9 @@ class World {
   std::shared_ptr<engine::AsyncOperation> pendingAsync_;
   std::string pendingAsyncScene_;
 
-  std::vector<std::function<void()>> fixedHooks_;
-  std::vector<std::function<void()>> afterFixedHooks_;
+  FramePipeline pipeline_;
   std::vector<std::function<void()>> sceneStartedHooks_;
   std::map<std::type_index, std::shared_ptr<void>> extensions_;
-  std::deque<std::function<void()>> frameHooks_;  // a deque: adding one keeps the others in place
   TimeState time_;
 };
 

@@ -56,7 +56,7 @@ NavigationWorld::NavigationWorld(World& world) : world_(world), settings_(NavSet
     // Something may have asked for the mesh during the scene's Start already.
     if (builtForScene_ != World::ScenesStarted()) Rebuild();
   });
-  world_.AddFrameHook([this] { Simulate(world_.time().deltaTime); });
+  world_.pipeline().Hook(Phase::Navigation, "navigation", [this] { Simulate(world_.time().deltaTime); });
 }
 
 NavigationWorld::~NavigationWorld() {
