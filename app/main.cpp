@@ -124,6 +124,13 @@ int PlayInWindow(runtime::Session& session, const PlayArgs& a) {
   FrameView view(window.es());
   if (!view.ok()) return kFailed;  // the log has said why
   runtime::render::Renderer& renderer = view.renderer();
+  // The picture is the frame's last phase; the view goes with this window, and so does its hook.
+  runtime::FramePipeline& pipeline = session.world().pipeline();
+  pipeline.Hook(runtime::Phase::Render, "renderer", [&] { view.Draw(session.world(), window.width(), window.height()); });
+  struct Unhook {
+    runtime::FramePipeline& pipeline;
+    ~Unhook() { pipeline.Unhook(runtime::Phase::Render, "renderer"); }
+  } unhook{pipeline};
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   using Clock = std::chrono::steady_clock;
@@ -138,7 +145,6 @@ int PlayInWindow(runtime::Session& session, const PlayArgs& a) {
     double dt = frames == 0 ? session.frameTime() : std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
     last = now;
     session.world().Step(dt);
-    view.Draw(session.world(), window.width(), window.height());
     ++frames;
     const bool done = a.seconds && std::chrono::duration<double>(now - start).count() >= *a.seconds;
     if ((done || !open || gStop) && !a.screenshot.empty()) {

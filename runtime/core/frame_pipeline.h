@@ -13,9 +13,9 @@
 //     physics        the physics step
 //     physics events trigger and collision events gathered in the step, delivered after it
 //   starts, update, routines (whose wait has ended), late update
+//   deferred       destruction and scene changes asked for during the frame
 //   audio          the sources' changes reach the output
 //   render         the cameras' pictures with the interface drawn over them
-//   end of frame   deferred destruction and scene changes
 #pragma once
 
 #include <array>
@@ -40,9 +40,9 @@ enum class Phase {
   Update,
   Routines,
   LateUpdate,
+  Deferred,
   Audio,
   Render,
-  EndOfFrame,
 };
 
 struct PhaseInfo {
@@ -65,9 +65,9 @@ inline constexpr std::array<PhaseInfo, 16> kFramePhases{{
     {Phase::Update, "update", false},
     {Phase::Routines, "routines", false},
     {Phase::LateUpdate, "late update", false},
+    {Phase::Deferred, "deferred", false},
     {Phase::Audio, "audio", false},
     {Phase::Render, "render", false},
-    {Phase::EndOfFrame, "end of frame", false},
 }};
 
 const char* PhaseName(Phase phase);

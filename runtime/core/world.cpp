@@ -38,7 +38,7 @@ void ForEachInTreeChildrenFirst(GameObject& root, const std::function<void(GameO
 }  // namespace
 
 struct World::RoutineRec {
-  std::uint64_t id = 0;
+  std::uint32_t slot = 0;
   Component* owner = nullptr;
   std::string name;
   bool isInvoke = false;
@@ -64,7 +64,7 @@ World::World() : context_(&Context::Current()) {
   pipeline_.Hook(Phase::Update, "world", [this] { RunUpdates(updates_, &Component::Update); });
   pipeline_.Hook(Phase::Routines, "world", [this] { RunRoutines(); });
   pipeline_.Hook(Phase::LateUpdate, "world", [this] { RunUpdates(lateUpdates_, &Component::LateUpdate); });
-  pipeline_.Hook(Phase::EndOfFrame, "world", [this] { EndOfFrame(); });
+  pipeline_.Hook(Phase::Deferred, "world", [this] { EndOfFrame(); });
 }
 
 World::~World() {
@@ -582,14 +582,22 @@ engine::RoutineHandle World::StartRoutine(Component& owner, const std::string& n
     return {};
   }
   auto rec = std::make_unique<RoutineRec>();
-  rec->id = nextRoutine_++;
+  if (freeRoutineSlots_.empty()) {
+    rec->slot = static_cast<std::uint32_t>(routineSlots_.size());
+    routineSlots_.emplace_back();
+  } else {
+    rec->slot = freeRoutineSlots_.back();
+    freeRoutineSlots_.pop_back();
+  }
+  RoutineSlot& slot = routineSlots_[rec->slot];
+  slot.routine = rec.get();
   rec->owner = &owner;
   rec->name = name;
   rec->isInvoke = isInvoke;
   rec->handle = routine.Release();
   RoutineRec* r = rec.get();
   routines_.push_back(std::move(rec));
-  engine::RoutineHandle handle{r->id};
+  engine::RoutineHandle handle{(std::uint64_t{slot.generation} << 32) | (std::uint64_t{r->slot} + 1)};
   ResumeRoutine(*r);
   return handle;
 }
@@ -599,11 +607,7 @@ void World::ResumeRoutine(RoutineRec& r) {
   r.handle.resume();
   r.running = false;
   auto& promise = r.handle.promise();
-  if (promise.failed) {
-    engine::Log::Error(engine::Log::Str("Routine '", r.name.empty() ? "(unnamed)" : r.name, "' of '",
-                                        r.owner->name(), "' stopped by an error"));
-    r.stopped = true;
-  }
+  if (promise.failed) FailRoutine(r, promise.error);
   if (r.stopped || r.handle.done()) {
     r.handle.destroy();
     r.handle = {};
@@ -617,7 +621,22 @@ void World::ResumeRoutine(RoutineRec& r) {
   if (r.wait.kind == engine::Wait::Kind::SecondsRealtime) r.target = time_.unscaledTime + r.wait.seconds;
 }
 
-bool World::WaitEnded(const RoutineRec& r) const {
+void World::FailRoutine(RoutineRec& r, std::exception_ptr error) {
+  std::string why = "an unknown error";
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    why = e.what();
+  } catch (...) {
+  }
+  const engine::TypeInfo* type = engine::TypeRegistry::Get().TypeOf(*r.owner);
+  engine::Log::Error(engine::Log::Str("Routine '", r.name.empty() ? "(unnamed)" : r.name, "' of ",
+                                      type ? type->name : std::string("a component"), " on '", r.owner->name(),
+                                      "' stopped by an error: ", why));
+  r.stopped = true;
+}
+
+bool World::WaitEnded(RoutineRec& r) {
   if (time_.frameCount <= r.waitFrame) return false;
   // A little slack so that 90 frames of 1/60 s make 1.5 s despite rounding.
   constexpr double kSlack = 1e-7;
@@ -625,7 +644,15 @@ bool World::WaitEnded(const RoutineRec& r) const {
     case engine::Wait::Kind::NextFrame: return true;
     case engine::Wait::Kind::Seconds: return time_.time + kSlack >= r.target;
     case engine::Wait::Kind::SecondsRealtime: return time_.unscaledTime + kSlack >= r.target;
-    case engine::Wait::Kind::Until: return !r.wait.condition || r.wait.condition();
+    case engine::Wait::Kind::Until:
+      // The condition is game code: what it throws stops its routine, not the frame.
+      try {
+        return !r.wait.condition || r.wait.condition();
+      } catch (...) {
+        FailRoutine(r, std::current_exception());
+        EndRoutine(r);
+        return false;
+      }
     case engine::Wait::Kind::Operation: return !r.wait.operation || r.wait.operation->isDone();
     case engine::Wait::Kind::Routine: return !IsRunning(r.wait.routine);
   }
@@ -641,42 +668,51 @@ void World::RunRoutines() {
   }
 }
 
+void World::EndRoutine(RoutineRec& r) {
+  if (r.running) {
+    r.stopped = true;  // its frame is freed once it suspends
+  } else {
+    if (r.handle) r.handle.destroy();
+    r.handle = {};
+    r.finished = true;
+  }
+}
+
 void World::StopRoutines(Component& owner, const std::string* name, bool invokesOnly) {
   for (auto& rp : routines_) {
     RoutineRec& r = *rp;
     if (r.finished || r.owner != &owner) continue;
     if (name && r.name != *name) continue;
     if (invokesOnly && !r.isInvoke) continue;
-    if (r.running) {
-      r.stopped = true;  // its frame is freed once it suspends
-    } else {
-      if (r.handle) r.handle.destroy();
-      r.handle = {};
-      r.finished = true;
-    }
+    EndRoutine(r);
   }
+}
+
+World::RoutineRec* World::FindRoutine(engine::RoutineHandle handle) const {
+  const std::uint64_t index = (handle.id & 0xffffffffu) - 1;
+  if (!handle || index >= routineSlots_.size()) return nullptr;
+  const RoutineSlot& slot = routineSlots_[index];
+  return slot.generation == (handle.id >> 32) ? slot.routine : nullptr;
 }
 
 void World::StopRoutine(engine::RoutineHandle handle) {
-  for (auto& rp : routines_) {
-    RoutineRec& r = *rp;
-    if (r.id != handle.id || r.finished) continue;
-    if (r.running) {
-      r.stopped = true;
-    } else {
-      if (r.handle) r.handle.destroy();
-      r.handle = {};
-      r.finished = true;
-    }
-  }
+  if (RoutineRec* r = FindRoutine(handle); r && !r->finished) EndRoutine(*r);
 }
 
 bool World::IsRunning(engine::RoutineHandle handle) const {
-  if (!handle) return false;
-  for (auto& r : routines_) {
-    if (r->id == handle.id) return !r->finished && !r->stopped;
-  }
-  return false;
+  const RoutineRec* r = FindRoutine(handle);
+  return r && !r->finished && !r->stopped;
+}
+
+void World::DropRoutines(const std::function<bool(const RoutineRec&)>& done) {
+  std::erase_if(routines_, [&](const std::unique_ptr<RoutineRec>& r) {
+    if (!done(*r)) return false;
+    RoutineSlot& slot = routineSlots_[r->slot];
+    slot.routine = nullptr;
+    ++slot.generation;
+    freeRoutineSlots_.push_back(r->slot);
+    return true;
+  });
 }
 
 bool World::IsInvoking(const Component& owner, const std::string& operation) const {
@@ -745,7 +781,7 @@ bool World::LoadSceneNow(const std::string& name) {
     }
     if (!r->running) r->finished = true;
   }
-  std::erase_if(routines_, [](const std::unique_ptr<RoutineRec>& r) { return r->finished; });
+  DropRoutines([](const RoutineRec& r) { return r.finished; });
   // Objects built for the new scene keep their place in objects_; only the old ones go.
   Compact();
   roots_ = newRoots;
@@ -834,7 +870,7 @@ void World::EndOfFrame() {
     destroyComponentQueue_.clear();
     for (Component* c : comps) DestroyComponentNow(*c);
   }
-  std::erase_if(routines_, [](const std::unique_ptr<RoutineRec>& r) { return r->finished && !r->running; });
+  DropRoutines([](const RoutineRec& r) { return r.finished && !r.running; });
   if (listsDirty_) Compact();
 
   if (pendingAsync_ && pendingAsync_->isDone()) {
@@ -875,7 +911,7 @@ void World::Step(double unscaledDelta) {
     t.inFixedStep = false;
   }
 
-  pipeline_.Run(Phase::LateStarts, Phase::EndOfFrame);
+  pipeline_.Run(Phase::LateStarts, Phase::Render);
 }
 
 // Those added while the list runs wait for the next frame.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -152,7 +153,12 @@ class World {
   void SettleDeferredActive();
   void RunPendingStarts();
   void ResumeRoutine(RoutineRec& r);
-  bool WaitEnded(const RoutineRec& r) const;
+  bool WaitEnded(RoutineRec& r);
+  RoutineRec* FindRoutine(engine::RoutineHandle handle) const;
+  void EndRoutine(RoutineRec& r);  // stops it now, or once it suspends when it is running
+  void FailRoutine(RoutineRec& r, std::exception_ptr error);
+  // Takes the routines that `done` picks out of the list and frees their slots.
+  void DropRoutines(const std::function<bool(const RoutineRec&)>& done);
   void RunRoutines();
   void RunUpdates(std::vector<engine::Component*>& list, void (engine::Component::*handler)());
   void EndOfFrame();
@@ -196,8 +202,14 @@ class World {
   std::vector<engine::GameObject*> warnedSwitching_;
   bool settling_ = false;
 
+  // Routines in the order they started; the table finds one from its handle.
   std::vector<std::unique_ptr<RoutineRec>> routines_;
-  std::uint64_t nextRoutine_ = 1;
+  struct RoutineSlot {
+    RoutineRec* routine = nullptr;
+    std::uint32_t generation = 1;
+  };
+  std::vector<RoutineSlot> routineSlots_;
+  std::vector<std::uint32_t> freeRoutineSlots_;
 
   std::vector<engine::GameObject*> destroyQueue_;
   std::vector<engine::Component*> destroyComponentQueue_;

@@ -14,6 +14,7 @@
 #include "runtime/core/input_state.h"
 #include "runtime/core/random_source.h"
 #include "runtime/platform/platform_state.h"
+#include "runtime/session/subsystems.h"
 
 namespace runtime::session {
 
@@ -49,6 +50,7 @@ Session::Session(SessionOptions options, const std::function<void()>& registerTy
   world_ = std::make_unique<World>();
   world_->SetSceneSource(content_.get());
   world_->MakeCurrent();
+  InstallSubsystems(*world_);
   input::Reset();
   if (options_.seed) {
     random::Seed(*options_.seed);
