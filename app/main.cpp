@@ -28,7 +28,7 @@
 #include "runtime/ui_draw/ui_draw.h"
 #include "runtime/core/log_buffer.h"
 #include "runtime/scenario/scenario.h"
-#include "runtime/scenario/session.h"
+#include "runtime/session/session.h"
 #include "runtime/settings/settings_store.h"
 #include "runtime/window/window.h"
 
@@ -124,6 +124,13 @@ int PlayInWindow(runtime::Session& session, const PlayArgs& a) {
   FrameView view(window.es());
   if (!view.ok()) return kFailed;  // the log has said why
   runtime::render::Renderer& renderer = view.renderer();
+  // The picture is the frame's last phase; the view goes with this window, and so does its hook.
+  runtime::FramePipeline& pipeline = session.world().pipeline();
+  pipeline.Hook(runtime::Phase::Render, "renderer", [&] { view.Draw(session.world(), window.width(), window.height()); });
+  struct Unhook {
+    runtime::FramePipeline& pipeline;
+    ~Unhook() { pipeline.Unhook(runtime::Phase::Render, "renderer"); }
+  } unhook{pipeline};
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   using Clock = std::chrono::steady_clock;
@@ -138,7 +145,6 @@ int PlayInWindow(runtime::Session& session, const PlayArgs& a) {
     double dt = frames == 0 ? session.frameTime() : std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
     last = now;
     session.world().Step(dt);
-    view.Draw(session.world(), window.width(), window.height());
     ++frames;
     const bool done = a.seconds && std::chrono::duration<double>(now - start).count() >= *a.seconds;
     if ((done || !open || gStop) && !a.screenshot.empty()) {
@@ -324,13 +330,13 @@ int Check(const Globals& g, const std::string& dirArg) {
   RegisterGameTypes();
   // The problems are the output; echoing the log would print each one twice.
   runtime::log::SetEcho(false);
-  fs::path dir = !dirArg.empty() ? fs::path(dirArg) : runtime::scenario::FindContentDir(g.contentDir);
+  fs::path dir = !dirArg.empty() ? fs::path(dirArg) : runtime::FindContentDir(g.contentDir);
   runtime::content::ContentLibrary library;
   std::vector<runtime::content::Problem> problems;
   if (library.Open(dir, &problems)) {
     auto more = library.CheckAll();
     problems.insert(problems.end(), more.begin(), more.end());
-    auto ads = runtime::scenario::CheckAdsConfig(dir);
+    auto ads = runtime::CheckAdsConfig(dir);
     problems.insert(problems.end(), ads.begin(), ads.end());
     CheckPictures(library, dir, problems);
   }

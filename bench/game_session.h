@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "app/game_types.h"
-#include "runtime/scenario/session.h"
+#include "runtime/session/session.h"
 
 namespace bench {
 

@@ -12,7 +12,7 @@
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "runtime/render/renderer.h"
-#include "runtime/scenario/session.h"
+#include "runtime/session/session.h"
 #include "runtime/ui_draw/ui_draw.h"
 #include "runtime/window/window.h"
 

@@ -15,6 +15,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -44,6 +45,8 @@ class AsyncOperation {
   bool done_ = false;
 };
 
+// A routine's slot in its world's table and the generation of that slot: a handle kept after
+// its routine ended never names a later one that reuses the slot.
 struct RoutineHandle {
   std::uint64_t id = 0;
   explicit operator bool() const { return id != 0; }
@@ -79,12 +82,16 @@ class Routine {
   struct promise_type {
     Wait wait;
     bool failed = false;
+    std::exception_ptr error;  // what stopped it, for the log
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
-    void unhandled_exception() { failed = true; }
+    void unhandled_exception() {
+      failed = true;
+      error = std::current_exception();
+    }
 
     struct Awaiter {
       promise_type* promise;

@@ -128,7 +128,7 @@ class Services {
     auto token = std::make_shared<int>(0);
     token_ = token;
     world_ = &world;
-    world.AddFrameHook([this, token] {
+    world.pipeline().Hook(Phase::Services, "adverts", [this, token] {
       if (token_.lock() == token) Tick();
     });
   }

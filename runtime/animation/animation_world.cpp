@@ -24,7 +24,7 @@ bool OverridesOnAnimatorMove(const engine::Component& component) {
 }
 
 AnimationWorld::AnimationWorld(World& world) {
-  world.AddFrameHook([this] { Evaluate(engine::Time::deltaTime()); });
+  world.pipeline().Hook(Phase::Animation, "animation", [this] { Evaluate(engine::Time::deltaTime()); });
 }
 
 void AnimationWorld::Add(engine::Animator* animator) {

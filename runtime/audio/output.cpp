@@ -1,6 +1,7 @@
 #include "runtime/audio/output.h"
 
 #include "engine/log.h"
+#include "runtime/core/context.h"
 
 namespace runtime::audio {
 
@@ -10,10 +11,11 @@ std::unique_ptr<Output> OpenSdlDevice();
 #endif
 
 namespace {
-std::unique_ptr<Output>& Current() {
-  static std::unique_ptr<Output> output;
-  return output;
-}
+struct OpenOutputSlot {
+  std::unique_ptr<Output> output;
+};
+// The sound output belongs to the run that opened it.
+std::unique_ptr<Output>& Current() { return Context::Current().Get<OpenOutputSlot>().output; }
 }  // namespace
 
 bool OpenOutput(bool wantSound) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/input.h"
+#include "runtime/core/context.h"
 #include "runtime/core/input_state.h"
 
 namespace engine {
@@ -75,10 +76,7 @@ struct State {
   };
 };
 
-State& S() {
-  static State s;
-  return s;
-}
+State& S() { return runtime::Context::Current().Get<State>(); }
 
 bool ButtonFromKeys(const State& s, const std::string& name, const std::array<bool, kKeys>& keys) {
   auto it = s.buttons.find(name);

@@ -5,28 +5,23 @@
 
 #include <deque>
 
+#include "runtime/core/context.h"
 #include "runtime/core/log_buffer.h"
 
 namespace runtime::log {
 namespace {
 
-struct State {
-  std::vector<LogLine> lines;
-  size_t capacity = 200000;
-  bool echo = true;
-  LogLevel minimum = LogLevel::Info;
-  std::shared_ptr<spdlog::logger> out;
+// What was written belongs to the run; standard error is the process's.
+Context::Log& S() { return Context::Current().log; }
 
-  State() {
-    out = spdlog::stderr_color_st("outbreak");
-    out->set_pattern("%^%l%$: %v");
-    out->set_level(spdlog::level::info);
-  }
-};
-
-State& S() {
-  static State s;
-  return s;
+spdlog::logger& Out() {
+  static std::shared_ptr<spdlog::logger> out = [] {
+    auto logger = spdlog::stderr_color_st("outbreak");
+    logger->set_pattern("%^%l%$: %v");
+    logger->set_level(spdlog::level::info);
+    return logger;
+  }();
+  return *out;
 }
 
 const char* Prefix(LogLevel level) {
@@ -39,16 +34,16 @@ const char* Prefix(LogLevel level) {
 }
 
 void Write(LogLevel level, std::string_view message) {
-  State& s = S();
+  Context::Log& s = S();
   if (s.capacity != 0 && s.lines.size() >= s.capacity) {
     s.lines.erase(s.lines.begin(), s.lines.begin() + static_cast<long>(s.lines.size() / 2));
   }
   s.lines.push_back({level, std::string(Prefix(level)) + std::string(message)});
   if (s.echo && level >= s.minimum) {
     switch (level) {
-      case LogLevel::Info: s.out->info("{}", message); break;
-      case LogLevel::Warning: s.out->warn("{}", message); break;
-      case LogLevel::Error: s.out->error("{}", message); break;
+      case LogLevel::Info: Out().info("{}", message); break;
+      case LogLevel::Warning: Out().warn("{}", message); break;
+      case LogLevel::Error: Out().error("{}", message); break;
     }
   }
 }

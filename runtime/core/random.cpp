@@ -3,14 +3,12 @@
 #include <cmath>
 #include <random>
 
+#include "runtime/core/context.h"
 #include "runtime/core/random_source.h"
 
 namespace runtime::random {
 namespace {
-std::mt19937& Gen() {
-  static std::mt19937 gen(20261223u);
-  return gen;
-}
+std::mt19937& Gen() { return Context::Current().random; }
 }  // namespace
 void Seed(std::uint32_t seed) { Gen().seed(seed); }
 }  // namespace runtime::random

@@ -1,16 +1,19 @@
 #include "engine/time.h"
 
 #include "engine/application.h"
+#include "runtime/core/context.h"
 #include "runtime/core/world.h"
 
 namespace {
+// The clock when no world runs.
+struct IdleTime {
+  runtime::TimeState time;
+};
 runtime::TimeState& T() {
-  static runtime::TimeState idle;  // when no world runs
   auto* w = runtime::World::Current();
-  return w ? w->time() : idle;
+  return w ? w->time() : runtime::Context::Current().Get<IdleTime>().time;
 }
-int gTargetFrameRate = -1;
-int gSoundHolds = 0;
+int& SoundHolds() { return runtime::Context::Current().soundHolds; }
 }  // namespace
 
 namespace engine::Time {
@@ -30,20 +33,20 @@ long frameCount() { return T().frameCount; }
 bool inFixedTimeStep() { return T().inFixedStep; }
 void Hold() {
   ++T().holds;
-  ++gSoundHolds;
+  ++SoundHolds();
 }
 // A hold taken in a world that is gone has gone with it; the sound's is released all the same.
 void Release() {
   if (T().holds > 0) --T().holds;
-  if (gSoundHolds > 0) --gSoundHolds;
+  if (SoundHolds() > 0) --SoundHolds();
 }
 bool held() { return T().holds > 0; }
-bool soundHeld() { return gSoundHolds > 0; }
+bool soundHeld() { return SoundHolds() > 0; }
 }  // namespace engine::Time
 
 namespace engine::Application {
-int targetFrameRate() { return gTargetFrameRate; }
-void SetTargetFrameRate(int fps) { gTargetFrameRate = fps <= 0 ? -1 : fps; }
+int targetFrameRate() { return runtime::Context::Current().targetFrameRate; }
+void SetTargetFrameRate(int fps) { runtime::Context::Current().targetFrameRate = fps <= 0 ? -1 : fps; }
 bool isMobilePlatform() {
 #if defined(__ANDROID__)
   return true;

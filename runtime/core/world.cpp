@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/registry.h"
+#include "runtime/core/context.h"
 #include "runtime/core/input_state.h"
 #include "runtime/core/value_codec.h"
 
@@ -18,7 +19,6 @@ using engine::Transform;
 namespace runtime {
 
 namespace {
-World* gCurrent = nullptr;
 
 // How far an asynchronous scene load gets per frame before it reaches 0.9.
 constexpr float kAsyncStep = 0.225f;
@@ -39,7 +39,7 @@ void ForEachInTreeChildrenFirst(GameObject& root, const std::function<void(GameO
 }  // namespace
 
 struct World::RoutineRec {
-  std::uint64_t id = 0;
+  std::uint32_t slot = 0;
   Component* owner = nullptr;
   std::string name;
   bool isInvoke = false;
@@ -52,8 +52,20 @@ struct World::RoutineRec {
   bool finished = false;
 };
 
-World::World() {
-  if (gCurrent == nullptr) gCurrent = this;
+World::World() : context_(&Context::Current()) {
+  if (context_->world == nullptr) context_->world = this;
+  // The world's own work in the frame; subsystems add theirs in the phases between.
+  pipeline_.Hook(Phase::Input, "world", [this] {
+    input::BeginFrame();
+    AdvanceAsyncLoad();
+  });
+  pipeline_.Hook(Phase::Starts, "world", [this] { RunPendingStarts(); });
+  pipeline_.Hook(Phase::FixedUpdate, "world", [this] { RunUpdates(fixedUpdates_, &Component::FixedUpdate); });
+  pipeline_.Hook(Phase::LateStarts, "world", [this] { RunPendingStarts(); });
+  pipeline_.Hook(Phase::Update, "world", [this] { RunUpdates(updates_, &Component::Update); });
+  pipeline_.Hook(Phase::Routines, "world", [this] { RunRoutines(); });
+  pipeline_.Hook(Phase::LateUpdate, "world", [this] { RunUpdates(lateUpdates_, &Component::LateUpdate); });
+  pipeline_.Hook(Phase::Deferred, "world", [this] { EndOfFrame(); });
 }
 
 World::~World() {
@@ -64,16 +76,13 @@ World::~World() {
   routines_.clear();
   templateObjects_.clear();
   extensions_.clear();
-  if (gCurrent == this) gCurrent = nullptr;
+  if (context_->world == this) context_->world = nullptr;
 }
 
-World* World::Current() { return gCurrent; }
+World* World::Current() { return Context::Current().world; }
 
-namespace {
-long gScenesStarted = 0;
-}
-long World::ScenesStarted() { return gScenesStarted; }
-void World::MakeCurrent() { gCurrent = this; }
+long World::ScenesStarted() { return Context::Current().scenesStarted; }
+void World::MakeCurrent() { context_->world = this; }
 
 // ---------------------------------------------------------------- objects
 
@@ -539,14 +548,22 @@ engine::RoutineHandle World::StartRoutine(Component& owner, const std::string& n
     return {};
   }
   auto rec = std::make_unique<RoutineRec>();
-  rec->id = nextRoutine_++;
+  if (freeRoutineSlots_.empty()) {
+    rec->slot = static_cast<std::uint32_t>(routineSlots_.size());
+    routineSlots_.emplace_back();
+  } else {
+    rec->slot = freeRoutineSlots_.back();
+    freeRoutineSlots_.pop_back();
+  }
+  RoutineSlot& slot = routineSlots_[rec->slot];
+  slot.routine = rec.get();
   rec->owner = &owner;
   rec->name = name;
   rec->isInvoke = isInvoke;
   rec->handle = routine.Release();
   RoutineRec* r = rec.get();
   routines_.push_back(std::move(rec));
-  engine::RoutineHandle handle{r->id};
+  engine::RoutineHandle handle{(std::uint64_t{slot.generation} << 32) | (std::uint64_t{r->slot} + 1)};
   ResumeRoutine(*r);
   return handle;
 }
@@ -556,11 +573,7 @@ void World::ResumeRoutine(RoutineRec& r) {
   r.handle.resume();
   r.running = false;
   auto& promise = r.handle.promise();
-  if (promise.failed) {
-    engine::Log::Error(engine::Log::Str("Routine '", r.name.empty() ? "(unnamed)" : r.name, "' of '",
-                                        r.owner->name(), "' stopped by an error"));
-    r.stopped = true;
-  }
+  if (promise.failed) FailRoutine(r, promise.error);
   if (r.stopped || r.handle.done()) {
     r.handle.destroy();
     r.handle = {};
@@ -574,7 +587,22 @@ void World::ResumeRoutine(RoutineRec& r) {
   if (r.wait.kind == engine::Wait::Kind::SecondsRealtime) r.target = time_.unscaledTime + r.wait.seconds;
 }
 
-bool World::WaitEnded(const RoutineRec& r) const {
+void World::FailRoutine(RoutineRec& r, std::exception_ptr error) {
+  std::string why = "an unknown error";
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    why = e.what();
+  } catch (...) {
+  }
+  const engine::TypeInfo* type = engine::TypeRegistry::Get().TypeOf(*r.owner);
+  engine::Log::Error(engine::Log::Str("Routine '", r.name.empty() ? "(unnamed)" : r.name, "' of ",
+                                      type ? type->name : std::string("a component"), " on '", r.owner->name(),
+                                      "' stopped by an error: ", why));
+  r.stopped = true;
+}
+
+bool World::WaitEnded(RoutineRec& r) {
   if (time_.frameCount <= r.waitFrame) return false;
   // A little slack so that 90 frames of 1/60 s make 1.5 s despite rounding.
   constexpr double kSlack = 1e-7;
@@ -582,7 +610,15 @@ bool World::WaitEnded(const RoutineRec& r) const {
     case engine::Wait::Kind::NextFrame: return true;
     case engine::Wait::Kind::Seconds: return time_.time + kSlack >= r.target;
     case engine::Wait::Kind::SecondsRealtime: return time_.unscaledTime + kSlack >= r.target;
-    case engine::Wait::Kind::Until: return !r.wait.condition || r.wait.condition();
+    case engine::Wait::Kind::Until:
+      // The condition is game code: what it throws stops its routine, not the frame.
+      try {
+        return !r.wait.condition || r.wait.condition();
+      } catch (...) {
+        FailRoutine(r, std::current_exception());
+        EndRoutine(r);
+        return false;
+      }
     case engine::Wait::Kind::Operation: return !r.wait.operation || r.wait.operation->isDone();
     case engine::Wait::Kind::Routine: return !IsRunning(r.wait.routine);
   }
@@ -598,42 +634,51 @@ void World::RunRoutines() {
   }
 }
 
+void World::EndRoutine(RoutineRec& r) {
+  if (r.running) {
+    r.stopped = true;  // its frame is freed once it suspends
+  } else {
+    if (r.handle) r.handle.destroy();
+    r.handle = {};
+    r.finished = true;
+  }
+}
+
 void World::StopRoutines(Component& owner, const std::string* name, bool invokesOnly) {
   for (auto& rp : routines_) {
     RoutineRec& r = *rp;
     if (r.finished || r.owner != &owner) continue;
     if (name && r.name != *name) continue;
     if (invokesOnly && !r.isInvoke) continue;
-    if (r.running) {
-      r.stopped = true;  // its frame is freed once it suspends
-    } else {
-      if (r.handle) r.handle.destroy();
-      r.handle = {};
-      r.finished = true;
-    }
+    EndRoutine(r);
   }
+}
+
+World::RoutineRec* World::FindRoutine(engine::RoutineHandle handle) const {
+  const std::uint64_t index = (handle.id & 0xffffffffu) - 1;
+  if (!handle || index >= routineSlots_.size()) return nullptr;
+  const RoutineSlot& slot = routineSlots_[index];
+  return slot.generation == (handle.id >> 32) ? slot.routine : nullptr;
 }
 
 void World::StopRoutine(engine::RoutineHandle handle) {
-  for (auto& rp : routines_) {
-    RoutineRec& r = *rp;
-    if (r.id != handle.id || r.finished) continue;
-    if (r.running) {
-      r.stopped = true;
-    } else {
-      if (r.handle) r.handle.destroy();
-      r.handle = {};
-      r.finished = true;
-    }
-  }
+  if (RoutineRec* r = FindRoutine(handle); r && !r->finished) EndRoutine(*r);
 }
 
 bool World::IsRunning(engine::RoutineHandle handle) const {
-  if (!handle) return false;
-  for (auto& r : routines_) {
-    if (r->id == handle.id) return !r->finished && !r->stopped;
-  }
-  return false;
+  const RoutineRec* r = FindRoutine(handle);
+  return r && !r->finished && !r->stopped;
+}
+
+void World::DropRoutines(const std::function<bool(const RoutineRec&)>& done) {
+  std::erase_if(routines_, [&](const std::unique_ptr<RoutineRec>& r) {
+    if (!done(*r)) return false;
+    RoutineSlot& slot = routineSlots_[r->slot];
+    slot.routine = nullptr;
+    ++slot.generation;
+    freeRoutineSlots_.push_back(r->slot);
+    return true;
+  });
 }
 
 bool World::IsInvoking(const Component& owner, const std::string& operation) const {
@@ -702,12 +747,12 @@ bool World::LoadSceneNow(const std::string& name) {
     }
     if (!r->running) r->finished = true;
   }
-  std::erase_if(routines_, [](const std::unique_ptr<RoutineRec>& r) { return r->finished; });
+  DropRoutines([](const RoutineRec& r) { return r.finished; });
   // Objects built for the new scene keep their place in objects_; only the old ones go.
   Compact();
   roots_ = newRoots;
   sceneName_ = name;
-  ++gScenesStarted;
+  ++context_->scenesStarted;
   // Each scene starts with the mouse cursor shown; a mission hides it itself, and a menu reached
   // from there must not open with it hidden and captured.
   engine::Cursor::SetVisible(true);
@@ -721,7 +766,7 @@ bool World::LoadSceneNow(const std::string& name) {
 void World::StartEmptyScene(const std::string& name) {
   TearDownScene();
   sceneName_ = name;
-  ++gScenesStarted;
+  ++context_->scenesStarted;
 }
 
 void World::RequestScene(const std::string& name) {
@@ -791,7 +836,7 @@ void World::EndOfFrame() {
     destroyComponentQueue_.clear();
     for (Component* c : comps) DestroyComponentNow(*c);
   }
-  std::erase_if(routines_, [](const std::unique_ptr<RoutineRec>& r) { return r->finished && !r->running; });
+  DropRoutines([](const RoutineRec& r) { return r.finished && !r.running; });
   if (listsDirty_) Compact();
 
   if (pendingAsync_ && pendingAsync_->isDone()) {
@@ -819,11 +864,7 @@ void World::Step(double unscaledDelta) {
   t.smoothDeltaTime = t.frameCount == 1 ? t.deltaTime : t.smoothDeltaTime + 0.2f * (t.deltaTime - t.smoothDeltaTime);
   t.time += scaled;
   t.unscaledTime += unscaledDelta;
-  input::BeginFrame();
-  AdvanceAsyncLoad();
-  for (size_t i = 0, n = frameHooks_.size(); i < n; ++i) frameHooks_[i]();
-
-  RunPendingStarts();
+  pipeline_.Run(Phase::Input, Phase::Starts);
 
   // Fixed steps, driven by scaled time.
   t.fixedAccumulator += scaled;
@@ -832,33 +873,20 @@ void World::Step(double unscaledDelta) {
     t.fixedAccumulator -= step;
     t.fixedTime += step;
     t.inFixedStep = true;
-    size_t n = fixedUpdates_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = fixedUpdates_[i];
-      if (c && c->live_ && c->started_ && !c->destroyed()) c->FixedUpdate();
-    }
-    for (auto& hook : fixedHooks_) hook();
-    for (auto& hook : afterFixedHooks_) hook();
+    pipeline_.Run(Phase::FixedUpdate, Phase::PhysicsEvents);
     t.inFixedStep = false;
   }
 
-  RunPendingStarts();
-  {
-    size_t n = updates_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = updates_[i];
-      if (c && c->live_ && c->started_ && !c->destroyed()) c->Update();
-    }
+  pipeline_.Run(Phase::LateStarts, Phase::Render);
+}
+
+// Those added while the list runs wait for the next frame.
+void World::RunUpdates(std::vector<Component*>& list, void (Component::*handler)()) {
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (c && c->live_ && c->started_ && !c->destroyed()) (c->*handler)();
   }
-  RunRoutines();
-  {
-    size_t n = lateUpdates_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = lateUpdates_[i];
-      if (c && c->live_ && c->started_ && !c->destroyed()) c->LateUpdate();
-    }
-  }
-  EndOfFrame();
 }
 
 }  // namespace runtime

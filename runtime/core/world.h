@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,8 +15,11 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
+#include "runtime/core/frame_pipeline.h"
 
 namespace runtime {
+
+class Context;
 
 // Where scenes, templates and assets come from (the content library, or a test).
 class SceneSource {
@@ -51,7 +54,7 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world that engine/ calls act on; the last one made current, or none.
+  // The world that engine/ calls act on: the current context's last one made current, or none.
   static World* Current();
   void MakeCurrent();
 
@@ -104,20 +107,14 @@ class World {
   bool IsRunning(engine::RoutineHandle handle) const;
   bool IsInvoking(const engine::Component& owner, const std::string& operation) const;
 
-  // One frame of `unscaledDelta` seconds: fixed steps, Update, routines, LateUpdate, end of frame.
+  // One frame of `unscaledDelta` seconds: the phases of kFramePhases in order.
   void Step(double unscaledDelta);
   TimeState& time() { return time_; }
   const TimeState& time() const { return time_; }
   long frame() const { return time_.frameCount; }
 
-  // Extra work inside each fixed step, after the components' FixedUpdate (physics, later).
-  void AddFixedStepHook(std::function<void()> hook) { fixedHooks_.push_back(std::move(hook)); }
-  // Extra work at the start of each frame, before the fixed steps and Update: services that
-  // deliver their results on the main thread (the advert services). A hook added during a
-  // frame first runs in the next one.
-  void AddFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
-  // Work after each fixed step's FixedUpdate and hooks (delivering physics events).
-  void AddAfterFixedStepHook(std::function<void()> hook) { afterFixedHooks_.push_back(std::move(hook)); }
+  // The frame's phases; subsystems hook into theirs when they are made (frame_pipeline.h).
+  FramePipeline& pipeline() { return pipeline_; }
   // Work once a scene has been built and brought to life (the navigation mesh).
   void AddSceneStartedHook(std::function<void()> hook) { sceneStartedHooks_.push_back(std::move(hook)); }
 
@@ -162,8 +159,14 @@ class World {
   void SettleDeferredActive();
   void RunPendingStarts();
   void ResumeRoutine(RoutineRec& r);
-  bool WaitEnded(const RoutineRec& r) const;
+  bool WaitEnded(RoutineRec& r);
+  RoutineRec* FindRoutine(engine::RoutineHandle handle) const;
+  void EndRoutine(RoutineRec& r);  // stops it now, or once it suspends when it is running
+  void FailRoutine(RoutineRec& r, std::exception_ptr error);
+  // Takes the routines that `done` picks out of the list and frees their slots.
+  void DropRoutines(const std::function<bool(const RoutineRec&)>& done);
   void RunRoutines();
+  void RunUpdates(std::vector<engine::Component*>& list, void (engine::Component::*handler)());
   void EndOfFrame();
   void DestroyNow(engine::GameObject& object);
   // Destroys these root trees and takes them out of the roots in one pass.
@@ -175,6 +178,7 @@ class World {
   void AdvanceAsyncLoad();
   void Detach(engine::Transform& t);
 
+  Context* context_;  // the run this world belongs to
   SceneSource* source_ = nullptr;
   std::string sceneName_;
   bool building_ = false;
@@ -204,8 +208,14 @@ class World {
   std::vector<engine::GameObject*> warnedSwitching_;
   bool settling_ = false;
 
+  // Routines in the order they started; the table finds one from its handle.
   std::vector<std::unique_ptr<RoutineRec>> routines_;
-  std::uint64_t nextRoutine_ = 1;
+  struct RoutineSlot {
+    RoutineRec* routine = nullptr;
+    std::uint32_t generation = 1;
+  };
+  std::vector<RoutineSlot> routineSlots_;
+  std::vector<std::uint32_t> freeRoutineSlots_;
 
   std::vector<engine::GameObject*> destroyQueue_;
   std::vector<engine::Component*> destroyComponentQueue_;
@@ -215,15 +225,13 @@ class World {
   std::shared_ptr<engine::AsyncOperation> pendingAsync_;
   std::string pendingAsyncScene_;
 
-  std::vector<std::function<void()>> fixedHooks_;
-  std::vector<std::function<void()>> afterFixedHooks_;
+  FramePipeline pipeline_;
   std::vector<std::function<void()>> sceneStartedHooks_;
   std::map<std::type_index, std::shared_ptr<void>> extensions_;
   std::vector<ComponentHook> componentHooks_;
   void Tell(engine::Component& c, ComponentEvent e) {
     for (auto& hook : componentHooks_) hook(c, e);
   }
-  std::deque<std::function<void()>> frameHooks_;  // a deque: adding one keeps the others in place
   TimeState time_;
 };
 

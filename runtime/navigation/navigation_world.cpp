@@ -53,10 +53,11 @@ NavigationWorld::NavigationWorld(World& world) : world_(world), settings_(NavSet
   source_ = [](World& w) { return physics::CollectStaticGeometry(w); };
 #endif
   world_.AddSceneStartedHook([this] {
-    // Something may have asked for the mesh during the scene's Start already.
-    if (builtForScene_ != World::ScenesStarted()) Rebuild();
+    // Something may have asked for the mesh during the scene's Start already. A scene without
+    // agents builds its mesh only when a query first needs it (mesh()).
+    if (!agents_.empty() && builtForScene_ != World::ScenesStarted()) Rebuild();
   });
-  world_.AddFrameHook([this] { Simulate(world_.time().deltaTime); });
+  world_.pipeline().Hook(Phase::Navigation, "navigation", [this] { Simulate(world_.time().deltaTime); });
 }
 
 NavigationWorld::~NavigationWorld() {

@@ -89,9 +89,9 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
   dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   dynamics_->setGravity(Bt(gravity_));
   for (auto& m : matrix_) m = ~0u;
-  world.AddFixedStepHook([this] { FixedStep(); });
-  world.AddAfterFixedStepHook([this] { Deliver(); });
-  world.AddFrameHook([this] { KeepStepPoses(false); });
+  world.pipeline().Hook(Phase::PhysicsPoses, "physics", [this] { KeepStepPoses(false); });
+  world.pipeline().Hook(Phase::Physics, "physics", [this] { FixedStep(); });
+  world.pipeline().Hook(Phase::PhysicsEvents, "physics", [this] { Deliver(); });
 }
 
 PhysicsWorld::~PhysicsWorld() {

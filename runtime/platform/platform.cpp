@@ -17,6 +17,7 @@
 #include "engine/math.h"
 #include "engine/platform.h"
 #include "engine/time.h"
+#include "runtime/core/context.h"
 #include "runtime/platform/platform_state.h"
 
 extern char** environ;
@@ -39,14 +40,21 @@ struct State {
   float volume = 1.f;
   bool audioPaused = false;
   json config = json::object();
+};
+
+// What the game sees belongs to the run; what stands in for the browser and the asset store,
+// and the browsers still to be reaped, belong to the process.
+State& S() { return Context::Current().Get<State>(); }
+
+struct Devices {
   std::function<bool(const std::string&)> urlOpener;
   std::function<void()> unloadHook;
   std::vector<pid_t> browsers;  // started and not yet reaped
 };
 
-State& S() {
-  static State s;
-  return s;
+Devices& D() {
+  static Devices d;
+  return d;
 }
 
 // For messages: control characters written out, so an address cannot forge log lines.
@@ -86,7 +94,7 @@ bool IsWebAddress(const std::string& url) {
 }
 
 void ReapBrowsers() {
-  auto& pids = S().browsers;
+  auto& pids = D().browsers;
   std::erase_if(pids, [](pid_t pid) {
     int status = 0;
     return ::waitpid(pid, &status, WNOHANG) != 0;
@@ -107,7 +115,7 @@ bool OpenInBrowser(const std::string& url) {
     engine::Log::Warning(Str("Cannot open URL ", url, ": xdg-open did not start (", std::strerror(rc), ")"));
     return false;
   }
-  S().browsers.push_back(pid);
+  D().browsers.push_back(pid);
   return true;
 }
 
@@ -177,14 +185,15 @@ void ResetState() {
   s.config = json::object();
 }
 
-void SetUrlOpener(std::function<bool(const std::string&)> opener) { S().urlOpener = std::move(opener); }
+void SetUrlOpener(std::function<bool(const std::string&)> opener) { D().urlOpener = std::move(opener); }
 
-void SetUnloadUnusedAssetsHook(std::function<void()> hook) { S().unloadHook = std::move(hook); }
+void SetUnloadUnusedAssetsHook(std::function<void()> hook) { D().unloadHook = std::move(hook); }
 
 }  // namespace runtime::platform
 
 namespace engine {
 
+using runtime::platform::D;
 using runtime::platform::S;
 
 namespace Platform {
@@ -196,12 +205,12 @@ bool OpenURL(const std::string& url) {
     return false;
   }
   Log::Info("Opening URL " + url);
-  auto& opener = S().urlOpener;
+  auto& opener = D().urlOpener;
   return opener ? opener(url) : runtime::platform::OpenInBrowser(url);
 }
 
 void UnloadUnusedAssets() {
-  if (S().unloadHook) S().unloadHook();
+  if (D().unloadHook) D().unloadHook();
 }
 
 }  // namespace Platform

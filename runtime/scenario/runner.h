@@ -15,7 +15,7 @@
 
 #include "runtime/core/value_codec.h"
 #include "runtime/scenario/scenario.h"
-#include "runtime/scenario/session.h"
+#include "runtime/session/session.h"
 
 namespace runtime::scenario {
 

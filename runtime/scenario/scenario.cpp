@@ -22,6 +22,7 @@
 #include "runtime/core/log_buffer.h"
 #include "runtime/scenario/runner.h"
 #include "runtime/scenario/scenario_ads.h"
+#include "runtime/session/session.h"
 
 namespace runtime::scenario {
 

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "runtime/scenario/session.h"
+#include "runtime/session/session.h"
 
 namespace runtime::scenario {
 

@@ -3,16 +3,20 @@
 
 #include <memory>
 
+#include "runtime/core/context.h"
 #include "runtime/settings/settings_store.h"
 
 namespace engine::Settings {
 namespace {
 
+// Game code run without a program (unit tests) still gets working settings, kept per run.
+struct MemoryStore {
+  std::unique_ptr<runtime::settings::SettingsStore> store = runtime::settings::SettingsStore::OpenInMemory();
+};
+
 runtime::settings::SettingsStore& Store() {
   if (runtime::settings::SettingsStore* store = runtime::settings::Current()) return *store;
-  // Game code run without a program (unit tests) still gets working settings.
-  static std::unique_ptr<runtime::settings::SettingsStore> memory = runtime::settings::SettingsStore::OpenInMemory();
-  return *memory;
+  return *runtime::Context::Current().Get<MemoryStore>().store;
 }
 
 }  // namespace

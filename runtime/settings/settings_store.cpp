@@ -16,6 +16,7 @@
 #include <variant>
 
 #include "engine/log.h"
+#include "runtime/core/context.h"
 
 namespace runtime::settings {
 
@@ -30,7 +31,11 @@ using Value = std::variant<std::int64_t, double, std::string>;
 // that a stuck lock does not freeze a frame for long.
 constexpr int kBusyTimeoutMs = 1000;
 
-SettingsStore* current = nullptr;
+// The store behind engine::Settings belongs to the run.
+struct CurrentStore {
+  SettingsStore* store = nullptr;
+};
+SettingsStore*& CurrentSlot() { return Context::Current().Get<CurrentStore>().store; }
 
 ValueType TypeOfValue(const Value& value) {
   switch (value.index()) {
@@ -305,7 +310,7 @@ struct SettingsStore::Impl {
 SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 SettingsStore::~SettingsStore() {
-  if (current == this) current = nullptr;
+  if (CurrentSlot() == this) CurrentSlot() = nullptr;
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& file) {
@@ -425,8 +430,8 @@ std::vector<Entry> SettingsStore::List() const {
   return entries;
 }
 
-void SetCurrent(SettingsStore* store) { current = store; }
-SettingsStore* Current() { return current; }
+void SetCurrent(SettingsStore* store) { CurrentSlot() = store; }
+SettingsStore* Current() { return CurrentSlot(); }
 
 std::filesystem::path DefaultDataDir() {
   // Relative XDG paths are invalid by the XDG rules and are ignored.

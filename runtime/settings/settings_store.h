@@ -71,8 +71,8 @@ class SettingsStore {
   std::unique_ptr<Impl> impl_;
 };
 
-// The store behind engine::Settings. Null means none: engine::Settings then uses a process-wide
-// store kept in memory. A store that is destroyed while current stops being current.
+// The store behind engine::Settings, kept in the current context. Null means none:
+// engine::Settings then uses a store kept in memory for that context. A store that is destroyed while current stops being current.
 void SetCurrent(SettingsStore* store);
 SettingsStore* Current();
 

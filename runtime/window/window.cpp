@@ -277,8 +277,6 @@ bool Window::PumpEvents() {
   }
   SetActive(active());
   SyncMouse();
-  // Sources changed in the last frame (volume, pause, stop, place) reach the speakers.
-  if (sound_) runtime::audio::UpdateOutput();
   return open;
 }
 

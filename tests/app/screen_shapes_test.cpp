@@ -17,7 +17,7 @@
 #include "engine/platform.h"
 #include "engine/ui.h"
 #include "runtime/input_sdl/sdl_input.h"
-#include "runtime/scenario/session.h"
+#include "runtime/session/session.h"
 #include "runtime/ui/layout.h"
 
 namespace {

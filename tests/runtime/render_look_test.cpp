@@ -17,7 +17,7 @@
 #include "engine/ui.h"
 #include "runtime/core/log_buffer.h"
 #include "runtime/render/renderer.h"
-#include "runtime/scenario/session.h"
+#include "runtime/session/session.h"
 #include "runtime/window/window.h"
 
 #include "gl_driver_support.h"

@@ -19,7 +19,7 @@
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "runtime/render/renderer.h"
-#include "runtime/scenario/session.h"
+#include "runtime/session/session.h"
 #include "runtime/window/window.h"
 
 #include "gl_driver_support.h"

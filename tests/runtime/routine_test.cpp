@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <stdexcept>
+
 #include "engine/time.h"
 #include "world_fixture.h"
 
@@ -180,3 +182,48 @@ TEST_F(Routines, DestroyedOwnerStopsRoutines) {
 }
 
 }  // namespace
+
+namespace {
+
+class Thrower : public engine::Component {
+ public:
+  engine::Routine ThrowsAfterAFrame() {
+    co_await engine::NextFrame();
+    throw std::runtime_error("the magazine is missing");
+  }
+  engine::Routine WaitsOnAThrowingCondition() {
+    co_await engine::Until([]() -> bool { throw std::runtime_error("no target"); });
+  }
+  static void Describe(engine::TypeBuilder<Thrower>&) {}
+};
+
+}  // namespace
+
+// What a routine (or the condition it waits on) throws stops that routine only, with one error
+// line naming the component, its object and the message; the frame and other routines go on.
+TEST_F(Routines, AThrowingRoutineLogsItsMessageAndTheFrameGoesOn) {
+  engine::TypeRegistry::Get().RegisterComponent<Thrower>("Thrower");
+  auto* t = obj->AddComponent<Thrower>();
+  auto body = t->StartCoroutine("Fire", t->ThrowsAfterAFrame());
+  auto condition = t->StartCoroutine("Aim", t->WaitsOnAThrowingCondition());
+  r->StartCoroutine(r->Forever("x"));
+  ASSERT_NO_THROW(Frames(2));
+  EXPECT_FALSE(t->IsRunning(body));
+  EXPECT_FALSE(t->IsRunning(condition));
+  EXPECT_THAT(r->steps, ElementsAre("x@0", "x@1", "x@2"));
+  EXPECT_TRUE(runtime::log::Contains("ERROR: Routine 'Fire' of Thrower on 'R' stopped by an error: the magazine is missing"));
+  EXPECT_TRUE(runtime::log::Contains("ERROR: Routine 'Aim' of Thrower on 'R' stopped by an error: no target"));
+}
+
+// A handle kept after its routine ended names nothing, even once a new routine has its slot.
+TEST_F(Routines, AStaleHandleNeverNamesALaterRoutine) {
+  auto first = r->StartCoroutine("A", r->Waits(engine::NextFrame(), "a"));
+  Frames(2);
+  auto second = r->StartCoroutine("B", r->Forever("b"));
+  EXPECT_NE(first, second);
+  EXPECT_FALSE(r->IsRunning(first));
+  r->StopCoroutine(first);
+  EXPECT_TRUE(r->IsRunning(second));
+  r->StopCoroutine(second);
+  EXPECT_FALSE(r->IsRunning(second));
+}

@@ -17,7 +17,7 @@
 #include "runtime/core/world.h"
 #include "runtime/input_sdl/sdl_input.h"
 #include "runtime/render/renderer.h"
-#include "runtime/scenario/session.h"
+#include "runtime/session/session.h"
 #include "runtime/ui/pointer.h"
 #include "runtime/ui_draw/ui_draw.h"
 #include "runtime/window/window.h"

@@ -1,5 +1,5 @@
-// One run of the game as a program sets it up: the stored settings of a data folder, the content
-// library, a world built from it and the random seed. `outbreak run`, the scenario runner and
+// One run of the game as a program sets it up: its own runtime context, the stored settings of a
+// data folder, the content library, a world built from it and the random seed. `outbreak run`, the scenario runner and
 // the play command all go through a Session, so they start the game the same way.
 //
 //   runtime::Session session({.contentDir = dir, .dataDir = data}, RegisterGameTypes);
@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "runtime/content/content_library.h"
+#include "runtime/core/context.h"
 #include "runtime/core/log_buffer.h"
 #include "runtime/core/world.h"
+#include "runtime/session/content_dir.h"
 #include "runtime/settings/settings_store.h"
 
-namespace runtime::scenario {
+namespace runtime::session {
 
 struct SessionOptions {
   std::filesystem::path contentDir;  // empty: FindContentDir({})
@@ -72,12 +74,15 @@ class Session {
   static std::string DurationProblem(double seconds, double frameTime);
 
   const SessionOptions& options() const { return options_; }
+  Context& context() { return context_; }
   double frameTime() const { return options_.frameTime; }
   World& world() { return *world_; }
   content::ContentLibrary& content() { return *content_; }
   settings::SettingsStore& settings() { return *settings_; }
 
  private:
+  // First, so that it is current while everything else is made and outlives it all.
+  Context context_;
   SessionOptions options_;
   bool ok_ = false;
   std::string error_;
@@ -86,21 +91,9 @@ class Session {
   std::unique_ptr<World> world_;
 };
 
-// Problems of the content's ads.json (read by the advert services, not the content library), as
-// `outbreak check` lists them; none when there is no such file.
-std::vector<content::Problem> CheckAdsConfig(const std::filesystem::path& contentDir);
-
-// The running program's own file (from /proc/self/exe); empty when it cannot be told.
-std::filesystem::path ExecutablePath();
-
-// Where the content is: `override` when given; else a `content` folder beside the executable (an
-// installed game); else the nearest `content/game.json` walking up from the executable's folder
-// (a build in any folder of the source tree); else the source tree the program was built from.
-std::filesystem::path FindContentDir(const std::filesystem::path& override);
-
-}  // namespace runtime::scenario
+}  // namespace runtime::session
 
 namespace runtime {
-using scenario::Session;
-using scenario::SessionOptions;
+using session::Session;
+using session::SessionOptions;
 }  // namespace runtime

@@ -1,4 +1,4 @@
-#include "runtime/scenario/session.h"
+#include "runtime/session/session.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +14,9 @@
 #include "runtime/core/input_state.h"
 #include "runtime/core/random_source.h"
 #include "runtime/platform/platform_state.h"
+#include "runtime/session/subsystems.h"
 
-#ifndef OUTBREAK_SOURCE_DIR
-#define OUTBREAK_SOURCE_DIR ""
-#endif
-
-namespace runtime::scenario {
+namespace runtime::session {
 
 namespace fs = std::filesystem;
 
@@ -28,11 +25,6 @@ namespace {
 // Headless runs start from the same seed so that two runs of a scene repeat exactly.
 constexpr std::uint32_t kHeadlessSeed = 1;
 
-bool IsContentDir(const fs::path& dir) {
-  std::error_code ec;
-  return fs::is_regular_file(dir / "game.json", ec);
-}
-
 std::string JoinNames(const std::vector<std::string>& names) {
   std::string out;
   for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
@@ -40,26 +32,6 @@ std::string JoinNames(const std::vector<std::string>& names) {
 }
 
 }  // namespace
-
-fs::path ExecutablePath() {
-  std::error_code ec;
-  fs::path p = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : p;
-}
-
-fs::path FindContentDir(const fs::path& override) {
-  if (!override.empty()) return override;
-  fs::path exe = ExecutablePath();
-  if (!exe.empty()) {
-    fs::path dir = exe.parent_path();
-    if (IsContentDir(dir / "content")) return dir / "content";
-    for (fs::path d = dir; !d.empty(); d = d.parent_path()) {
-      if (IsContentDir(d / "content")) return d / "content";
-      if (d == d.root_path()) break;
-    }
-  }
-  return fs::path(OUTBREAK_SOURCE_DIR) / "content";
-}
 
 Session::Session(SessionOptions options, const std::function<void()>& registerTypes) : options_(std::move(options)) {
   log::SetEcho(options_.echoLog, options_.echoMinimum);
@@ -78,6 +50,7 @@ Session::Session(SessionOptions options, const std::function<void()>& registerTy
   world_ = std::make_unique<World>();
   world_->SetSceneSource(content_.get());
   world_->MakeCurrent();
+  InstallSubsystems(*world_);
   input::Reset();
   if (options_.seed) {
     random::Seed(*options_.seed);
@@ -137,24 +110,6 @@ bool Session::LoadScene(const std::string& name) {
   return true;
 }
 
-std::vector<content::Problem> CheckAdsConfig(const fs::path& contentDir) {
-  const fs::path file = contentDir / "ads.json";
-  std::error_code ec;
-  if (!fs::exists(file, ec)) return {};
-  std::string why;
-  if (!content::StaysInFolder(contentDir, file, why)) return {{file.string(), 0, "", "", why + "; not read"}};
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in) return {{file.string(), 0, "", "", "cannot read the file"}};
-  ads::AdConfig config;
-  std::vector<std::string> problems;
-  ads::ReadConfig(text.str(), config, problems);
-  std::vector<content::Problem> out;
-  for (auto& p : problems) out.push_back({file.string(), 0, "", "", std::move(p)});
-  return out;
-}
-
 void Session::Frame() { world_->Step(options_.frameTime); }
 
 namespace {
@@ -183,4 +138,4 @@ std::string Session::DurationProblem(double seconds, double frameTime) {
 
 void Session::RunSeconds(double seconds) { RunFrames(FramesFor(seconds, options_.frameTime)); }
 
-}  // namespace runtime::scenario
+}  // namespace runtime::session
