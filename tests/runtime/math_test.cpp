@@ -97,6 +97,21 @@ TEST(Angles, SlerpClampsItsFraction) {
   EXPECT_NEAR(look.eulerAngles().y, 90, 1e-3);
 }
 
+// A hit effect faces out of the surface it marks: forward turned onto the hit normal, with a
+// finite, unit rotation for every normal, straight back and straight up or down included.
+TEST(Angles, TurningForwardOntoANormalIsFiniteForEveryNormal) {
+  const Vec3 normals[] = {{0, 0, -1}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {1, 0, 0}, {0.3f, -2.f, 0.5f}, {0, 0, -1e-4f}};
+  for (Vec3 n : normals) {
+    const Quat q = Quat::FromToRotation(Vec3::forward(), n);
+    for (float c : {q.x, q.y, q.z, q.w}) ASSERT_TRUE(std::isfinite(c)) << n.x << "," << n.y << "," << n.z;
+    EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1, 1e-4);
+    const Vec3 facing = q * Vec3::forward(), want = n.normalized();
+    EXPECT_NEAR((facing - want).magnitude(), 0, 1e-4) << n.x << "," << n.y << "," << n.z;
+  }
+  // No normal at all (a degenerate hit): no turn rather than NaN.
+  EXPECT_EQ(Quat::FromToRotation(Vec3::forward(), Vec3::zero()), Quat::identity());
+}
+
 TEST(Scalars, MoveTowardsAndApproximately) {
   EXPECT_EQ(math::MoveTowards(0, 10, 3), 3);
   EXPECT_EQ(math::MoveTowards(9, 10, 3), 10);

@@ -19,3 +19,7 @@ target_link_libraries(window_test PRIVATE outbreak_runtime_window outbreak_runti
 if(TARGET SDL2_mixer::SDL2_mixer)
   target_compile_definitions(window_test PRIVATE OUTBREAK_HAVE_SDL_MIXER)
 endif()
+
+# Decal sheets: the frame a sheet shows and the sheets we paint (no window needed).
+outbreak_test(decal_sheets_test ${CMAKE_CURRENT_LIST_DIR}/decal_sheets_test.cpp)
+target_link_libraries(decal_sheets_test PRIVATE outbreak_runtime_render)

@@ -355,6 +355,96 @@ TEST_F(RenderLookTest, FogFadesFarObjectsToItsColour) {
   EXPECT_GT(feet.r, 100) << "the road just ahead is not fogged";
 }
 
+// A decal on a wall: coplanar with it yet drawn over it, showing the sheet frame it is given,
+// and gone once its colour has faded out.
+TEST_F(RenderLookTest, DecalsShowTheirSheetFrameOverTheWallAndFadeOut) {
+  AddCamera("Camera");
+  AddLook("Wall", {0, 0, 5}, {10, 10, 0.2f}, {0.8f, 0.1f, 0.1f, 1});
+  engine::GameObject* mark = AddLook("Decal", {0, 0, 4.9f}, {2, 2, 1}, {1, 1, 1, 1}, "checker");
+  auto* look = mark->GetComponent<engine::MeshRenderer>();
+  look->mesh = "Quad";
+  look->transparent = true;
+  look->sheetColumns = 2;
+  look->sheetRows = 2;
+  Draw();
+  const Rgb dark = Centre();  // frame 0: the checker's dark square
+  look->frame = 1;
+  Draw();
+  const Rgb light = Centre();  // frame 1: its white one
+  EXPECT_GT(light.g, dark.g + 80) << "two frames of one sheet look different";
+  EXPECT_GT(light.g, 150) << "the decal wins the depth test against the wall it lies on";
+  EXPECT_LT(SpreadInMiddle(10), 12) << "one frame fills the quad";
+  look->sheetColumns = look->sheetRows = 0;  // no frames: the whole sheet
+  Draw();
+  EXPECT_GT(SpreadInMiddle(10), 80);
+  look->color.a = 0;  // faded out
+  Draw();
+  const Rgb wall = Centre();
+  EXPECT_GT(wall.r, 3 * wall.g) << "the wall shows through";
+}
+
+// A point light brightens the wall near it and adds to the sun and ambient light; beyond its
+// range, and once it is off, the wall is as before.
+TEST_F(RenderLookTest, PointLightsBrightenWhatIsNearThem) {
+  AddCamera("Camera");
+  AddLook("Wall", {0, 0, 5}, {20, 20, 0.2f}, {0.6f, 0.6f, 0.6f, 1});
+  Draw();
+  const Rgb centre = Centre(), side = At(5, kHeight / 2);
+  engine::GameObject* flash = world().CreateObject("MuzzleLight");
+  flash->transform().SetPosition({0, 0, 4.f});
+  auto* light = flash->AddComponent<engine::Light>();
+  light->type = engine::LightType::Point;
+  light->color = {1, 0.8f, 0.5f, 1};
+  light->intensity = 2;
+  light->range = 3;
+  Draw();
+  EXPECT_GT(Centre().r, centre.r + 60) << "lit by the light in front of it";
+  EXPECT_GT(Centre().r - centre.r, Centre().b - centre.b) << "in the light's colour";
+  EXPECT_LE(Difference(At(5, kHeight / 2), side), 3) << "out of its range";
+  // More than one at once: a second light lights the left side too.
+  engine::GameObject* second = world().CreateObject("Lamp");
+  second->transform().SetPosition({-3.5f, 0, 4.f});
+  auto* lamp = second->AddComponent<engine::Light>();
+  lamp->type = engine::LightType::Point;
+  lamp->intensity = 2;
+  lamp->range = 3;
+  const Rgb leftBefore = At(kWidth / 4, kHeight / 2);
+  Draw();
+  EXPECT_GT(At(kWidth / 4, kHeight / 2).g, leftBefore.g + 40);
+  light->SetEnabled(false);
+  lamp->SetEnabled(false);
+  Draw();
+  EXPECT_LE(Difference(Centre(), centre), 3) << "off: no light";
+}
+
+// A muzzle-flash burst: its particles drawn in one call where it fires, in their colour.
+TEST_F(RenderLookTest, AParticleBurstIsDrawnInOneCall) {
+  AddCamera("Camera");
+  engine::GameObject* muzzle = world().CreateObject("Muzzle");
+  muzzle->transform().SetPosition({0, 0, 3});
+  muzzle->SetActive(false);  // set up before it first runs
+  auto* flash = muzzle->AddComponent<engine::ParticleSystem>();
+  flash->playOnAwake = false;
+  flash->loop = false;
+  flash->rateOverTime = 0;
+  flash->burstCount = 12;
+  flash->startLifetime = 0.1f;
+  flash->startSize = 0.3f;
+  flash->startColor = {1, 0.9f, 0.2f, 1};
+  muzzle->SetActive(true);
+  Draw();
+  EXPECT_EQ(PixelsNot({0, 0, 0}), 0);
+  flash->Play();
+  Draw();
+  EXPECT_EQ(renderer_->stats().particles, 12);
+  EXPECT_EQ(renderer_->stats().drawCalls, 1);
+  int bright = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (Rgb p = At(x, y); p.r > 240 && p.g > 200 && p.b < 80) ++bright;
+  EXPECT_GT(bright, 100) << "a burst of bright particles";
+}
+
 }  // namespace
 
 TEST_F(RenderLookTest, DrawCallsAreOnePerVisibleMeshAndTextureAndFollowWhatIsEnabled) {
