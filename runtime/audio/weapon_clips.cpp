@@ -62,9 +62,9 @@ void GrenadeThrow(Clip& c) {
 }
 // A deep falling boom, the blast's crack and a long rumbling tail of low noise.
 void Explosion(Clip& c) {
-  c.Tone(0.f, 1.f, 70.f, 28.f, 0.5f, 2.2f, 0.005f);
-  c.Burst(0.f, 1.f, 9.f, 0.9f, true);
-  c.Burst(0.f, 1.2f, 1.6f, 0.04f, false, 0.01f);
+  c.Tone(0.f, 1.f, 70.f, 28.f, 0.5f, 1.6f, 0.005f);
+  c.Burst(0.f, 0.7f, 9.f, 0.9f, true);
+  c.Burst(0.f, 1.2f, 1.f, 0.04f, false, 0.01f);
   c.Burst(0.05f, 0.3f, 3.f, 0.3f);  // debris
   c.FadeOut(0.3f);
 }
