@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio.h"
 #include "runtime/audio/procedural_clips.h"
+#include "runtime/content/content_library.h"
+#include "runtime/core/builtin_types.h"
+#include "runtime/core/log_buffer.h"
 
 namespace {
 
@@ -113,6 +117,28 @@ TEST(GeneratedSounds, EnvelopesHaveTheShapeOfWhatTheyStandFor) {
   const Sound reload = Make("reload");
   const float gap = reload.Rms(0.3f, 0.55f);
   for (float at : {0.08f, 0.63f, 1.08f}) EXPECT_GT(reload.Rms(at, at + 0.2f), 3.f * gap) << at;
+}
+
+// A misspelt generator would only show as a silent sound in play; catch it here for every clip
+// the game's content holds.
+TEST(GeneratedSounds, EveryClipOfTheGamesContentNamesAGeneratorThatMakesItsLength) {
+  runtime::RegisterBuiltinTypes();
+  engine::RegisterAudioTypes();
+  runtime::log::SetEcho(false);
+  runtime::content::ContentLibrary library;
+  ASSERT_TRUE(library.Open(OUTBREAK_CONTENT_DIR));
+  int clips = 0;
+  for (const std::string& name : library.AssetNames()) {
+    auto clip = std::dynamic_pointer_cast<engine::AudioClip>(library.FindAsset(name));
+    if (!clip) continue;
+    SCOPED_TRACE(name);
+    ++clips;
+    ASSERT_FALSE(clip->generator.empty() && clip->file.empty());
+    if (clip->generator.empty()) continue;
+    EXPECT_TRUE(runtime::audio::IsKnownGenerator(clip->generator)) << clip->generator;
+    EXPECT_FALSE(GeneratePcm(clip->generator, clip->Length(), kRate, clip->variant).empty());
+  }
+  EXPECT_GT(clips, 40);
 }
 
 }  // namespace
