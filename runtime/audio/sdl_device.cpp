@@ -161,7 +161,11 @@ class SdlDevice final : public Output {
           folder.empty() ? std::filesystem::path() : content::FileInFolder(folder, clip->file, why);
       if (folder.empty()) why = "there is no content folder to read it from";
       if (!file.empty()) {
-        c.chunk = Mix_LoadWAV(file.string().c_str());
+        // The file is closed here: SDL_mixer does not free it when it cannot decode it.
+        if (SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb")) {
+          c.chunk = Mix_LoadWAV_RW(rw, 0);
+          SDL_RWclose(rw);
+        }
         if (c.chunk) {
           c.file = file.string();
           return c.chunk;
