@@ -16,12 +16,14 @@ template <class T>
 class TypeBuilder;
 
 // A sound. Content gives its length, or names a procedural generator; a generated sound with no
-// length given lasts one second.
+// length given lasts as long as its generator's sound. A file inside the content folder, when it
+// can be read, replaces the generator on a real device; the length still times the game.
 class AudioClip : public Asset {
  public:
   float length = 0.f;      // seconds; 0 with a generator: the generator's length
-  std::string file;        // recorded sound, for the real device
-  std::string generator;   // procedural sound: "beep", "click", "noise", "shot", "silence"
+  std::string file;        // recorded sound, named inside the content folder
+  std::string generator;   // procedural sound: "beep", "click", "noise", "shot", "silence", ...
+  int variant = 0;         // another take of the generator's sound (steps, groans)
   // The clip's length in seconds, never negative.
   float Length() const;
   static void Describe(TypeBuilder<AudioClip>& t);

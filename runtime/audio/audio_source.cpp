@@ -9,18 +9,12 @@
 #include "engine/platform.h"
 #include "engine/time.h"
 #include "runtime/audio/output.h"
+#include "runtime/audio/procedural_clips.h"
 #include "runtime/audio/silent_device.h"
 
 namespace engine {
 
 namespace {
-
-// Generated sounds have these lengths unless the clip gives one.
-float GeneratorLength(const std::string& generator) {
-  if (generator == "click") return 0.05f;
-  if (generator == "shot") return 0.4f;
-  return 1.f;
-}
 
 long soundsStarted = 0;
 
@@ -39,7 +33,7 @@ long SoundsStarted() { return soundsStarted; }
 
 float AudioClip::Length() const {
   if (length > 0.f) return length;
-  if (!generator.empty()) return GeneratorLength(generator);
+  if (!generator.empty()) return runtime::audio::GeneratorLength(generator);
   return 0.f;
 }
 

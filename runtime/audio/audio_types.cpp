@@ -8,7 +8,7 @@
 namespace engine {
 
 void AudioClip::Describe(TypeBuilder<AudioClip>& t) {
-  OUTBREAK_FIELDS(t, length, file, generator)
+  OUTBREAK_FIELDS(t, length, file, generator, variant)
       .Property("Length", &AudioClip::Length);
 }
 

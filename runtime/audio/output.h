@@ -2,6 +2,7 @@
 // device keeps the record either way). The window opens it; headless runs never do.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,13 +30,17 @@ class Output {
     float volume = 0;  // 0..1 after the source, groups, master volume and distance
     float pan = 0;     // -1 left .. 1 right
     bool paused = false;
+    std::string file;  // the recorded file it plays; empty when generated
   };
   virtual std::vector<Voice> Voices() const = 0;
   // How many sounds the device has started since it opened.
   int played() const { return played_; }
+  // Where clip files are read from; empty: the content folder of the current world's scenes.
+  void SetContentFolder(std::filesystem::path folder) { contentFolder_ = std::move(folder); }
 
  protected:
   int played_ = 0;
+  std::filesystem::path contentFolder_;
 };
 
 // Opens the sound output. wantSound false (headless, tests): the silent device only. Returns true

@@ -5,45 +5,36 @@
 #include <numbers>
 
 #include "engine/log.h"
+#include "runtime/audio/generators.h"
 
 namespace runtime::audio {
 namespace {
 
-constexpr float kTau = 2.f * std::numbers::pi_v<float>;
-
-// A small deterministic noise source: the same clip sounds the same every run.
-struct Noise {
-  uint32_t state;
-  float Next() {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<float>(state >> 8) / static_cast<float>(1u << 23) - 1.f;
-  }
-};
+using synth::kTau;
 
 struct Surface {
-  const char* name;
+  const char* generator;
   float lowPass;  // 0..1: how much of the noise's high end survives
   float thump;    // body of the step, Hz (0: none)
   float decay;    // per second
 };
 constexpr Surface kSurfaces[] = {
-    {"Metal", 0.9f, 420.f, 18.f}, {"Tree", 0.5f, 180.f, 30.f}, {"Grass", 0.35f, 0.f, 22.f},
-    {"Dirt", 0.25f, 90.f, 28.f},  {"Water", 0.6f, 0.f, 9.f},
+    {"footstep-Metal", 0.9f, 420.f, 18.f}, {"footstep-Tree", 0.5f, 180.f, 30.f},
+    {"footstep-Grass", 0.35f, 0.f, 22.f},  {"footstep-Dirt", 0.25f, 90.f, 28.f},
+    {"footstep-Water", 0.6f, 0.f, 9.f},    {"footstep-Concrete", 0.7f, 140.f, 34.f},
 };
 
 const Surface* FindSurface(const std::string& generator) {
-  const std::string prefix = "footstep-";
-  if (generator.rfind(prefix, 0) != 0) return nullptr;
-  const std::string name = generator.substr(prefix.size());
   for (const Surface& s : kSurfaces)
-    if (name == s.name) return &s;
+    if (generator == s.generator) return &s;
   return nullptr;
 }
 
 // One sample in -1..1 at time t of a clip lasting `length` seconds.
 class Voice {
  public:
-  Voice(const std::string& generator, float length) : generator_(generator), length_(length) {
+  Voice(const std::string& generator, const synth::Clip& clip)
+      : generator_(generator), length_(clip.length), pitch_(clip.Pitch()), noise_(clip.noise) {
     surface_ = FindSurface(generator);
   }
   float Sample(float t) {
@@ -61,7 +52,7 @@ class Voice {
     }
     if (generator_ == "groan") {
       // A low voice with a wavering pitch and breath.
-      const float f = 95.f + 12.f * std::sin(kTau * 2.3f * t);
+      const float f = pitch_ * (95.f + 12.f * std::sin(kTau * 2.3f * pitch_ * t));
       phase_ += kTau * f / rate_;
       const float voice = std::sin(phase_) + 0.4f * std::sin(2.f * phase_) + 0.2f * std::sin(3.f * phase_);
       return (0.3f * voice + 0.15f * lowPassed_) * Fade(t, 0.15f);
@@ -92,7 +83,7 @@ class Voice {
     }
     if (surface_) {
       const float env = std::exp(-t * surface_->decay) * std::min(1.f, t * 400.f);
-      const float body = surface_->thump > 0 ? std::sin(kTau * surface_->thump * t) * 0.5f : 0.f;
+      const float body = surface_->thump > 0 ? std::sin(kTau * pitch_ * surface_->thump * t) * 0.5f : 0.f;
       const float splash = generator_ == "footstep-Water" ? std::sin(kTau * (600.f + 900.f * n) * t) * 0.2f : 0.f;
       return std::clamp((lowPassed_ * 1.5f + body + splash) * env, -1.f, 1.f);
     }
@@ -107,8 +98,9 @@ class Voice {
   }
   std::string generator_;
   float length_;
+  float pitch_;
   const Surface* surface_ = nullptr;
-  Noise noise_{12345u};
+  synth::Noise noise_;
   float lowPassed_ = 0.f;
   float wind_ = 0.f;
   float phase_ = 0.f;
@@ -117,17 +109,45 @@ class Voice {
 
 float Dot(Vec3f a, Vec3f b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-}  // namespace
-
-bool IsKnownGenerator(const std::string& generator) {
-  static const char* kNames[] = {"shot", "click", "beep", "noise", "silence", "groan", "door", "music", "ambience"};
-  for (const char* n : kNames)
-    if (generator == n) return true;
-  return FindSurface(generator) != nullptr;
+const std::vector<Generator>& Generators() {
+  static const std::vector<Generator> all = [] {
+    // The older voice generators have no make function: Voice plays them sample by sample.
+    std::vector<Generator> v = {{"shot", 0.4f, 0.f, nullptr},  {"click", 0.05f, 0.f, nullptr},
+                                {"beep", 1.f, 0.f, nullptr},   {"noise", 1.f, 0.f, nullptr},
+                                {"silence", 1.f, 0.f, nullptr}, {"groan", 1.f, 0.f, nullptr},
+                                {"door", 1.f, 0.f, nullptr},   {"music", 1.f, 0.f, nullptr},
+                                {"ambience", 1.f, 0.f, nullptr}};
+    for (const Surface& s : kSurfaces) v.push_back({s.generator, 0.4f, 0.f, nullptr});
+    for (auto more : {WeaponGenerators(), WorldGenerators()}) v.insert(v.end(), more.begin(), more.end());
+    return v;
+  }();
+  return all;
 }
 
-std::vector<int16_t> GeneratePcm(const std::string& generator, float seconds, int sampleRate) {
-  if (!IsKnownGenerator(generator)) {
+const Generator* Find(const std::string& name) {
+  for (const Generator& g : Generators())
+    if (name == g.name) return &g;
+  return nullptr;
+}
+
+}  // namespace
+
+bool IsKnownGenerator(const std::string& generator) { return Find(generator) != nullptr; }
+
+std::vector<std::string> GeneratorNames() {
+  std::vector<std::string> names;
+  for (const Generator& g : Generators()) names.emplace_back(g.name);
+  return names;
+}
+
+float GeneratorLength(const std::string& generator) {
+  const Generator* g = Find(generator);
+  return g ? g->defaultLength : 1.f;
+}
+
+std::vector<int16_t> GeneratePcm(const std::string& generator, float seconds, int sampleRate, int variant) {
+  const Generator* g = Find(generator);
+  if (!g) {
     engine::Log::Warning(engine::Log::Str("Audio generator '", generator, "' is unknown; the clip stays silent"));
     return {};
   }
@@ -137,14 +157,21 @@ std::vector<int16_t> GeneratePcm(const std::string& generator, float seconds, in
                                           sampleRate, " Hz is not usable; the clip stays silent"));
     return {};
   }
-  const auto count = static_cast<size_t>(seconds * sampleRate);
-  std::vector<int16_t> out(count);
-  Voice voice(generator, seconds);
-  voice.SetRate(sampleRate);
-  for (size_t i = 0; i < count; ++i) {
-    const float v = std::clamp(voice.Sample(static_cast<float>(i) / sampleRate), -1.f, 1.f);
-    out[i] = static_cast<int16_t>(std::lround(v * 32767.f));
+  synth::Clip clip(static_cast<size_t>(seconds * sampleRate), sampleRate, seconds, variant);
+  if (g->make) {
+    g->make(clip);
+  } else {
+    Voice voice(generator, clip);
+    voice.SetRate(sampleRate);
+    for (size_t i = 0; i < clip.samples.size(); ++i) clip.samples[i] = voice.Sample(static_cast<float>(i) / sampleRate);
   }
+  // Layers add up past full scale; scaling the whole clip keeps its shape where clipping would not.
+  float peak = 0.f;
+  for (float v : clip.samples) peak = std::max(peak, std::fabs(v));
+  const float gain = g->peak > 0.f && peak > 0.f ? g->peak / peak : 1.f;
+  std::vector<int16_t> out(clip.samples.size());
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<int16_t>(std::lround(std::clamp(clip.samples[i] * gain, -1.f, 1.f) * 32767.f));
   return out;
 }
 

@@ -18,6 +18,9 @@
 #include "engine/ui.h"
 #include "runtime/audio/output.h"
 #include "runtime/audio/procedural_clips.h"
+#include "runtime/content/content_library.h"
+#include "runtime/content/content_path.h"
+#include "runtime/core/world.h"
 
 namespace runtime::audio {
 namespace {
@@ -28,6 +31,7 @@ constexpr int kRate = 44100;
 struct Chunk {
   std::vector<Uint8> data;      // owns the samples of generated clips
   Mix_Chunk* chunk = nullptr;
+  std::string file;             // the file it was read from; empty when generated
 };
 
 struct Playing {
@@ -92,7 +96,7 @@ class SdlDevice final : public Output {
   std::vector<Voice> Voices() const override {
     std::vector<Voice> out;
     for (const Playing& p : playing_) {
-      if (p.active) out.push_back({p.clip->assetName(), p.oneShot, p.volume, p.pan, p.paused});
+      if (p.active) out.push_back({p.clip->assetName(), p.oneShot, p.volume, p.pan, p.paused, chunks_.at(p.clip).file});
     }
     return out;
   }
@@ -143,23 +147,51 @@ class SdlDevice final : public Output {
     p.paused = paused;
   }
 
+  // A clip's file, read inside the content folder, wins over its generator; a file that cannot be
+  // used falls back to the generator (or silence) with one warning, remembered with the clip.
   Mix_Chunk* ChunkFor(const std::shared_ptr<engine::AudioClip>& clip) {
     if (!clip) return nullptr;
     auto found = chunks_.find(clip);
     if (found != chunks_.end()) return found->second.chunk;
     Chunk& c = chunks_[clip];  // a clip that fails stays null: one warning, not one per play
+    std::string why;
+    if (!clip->file.empty()) {
+      const std::filesystem::path folder = ContentFolder();
+      const std::filesystem::path file =
+          folder.empty() ? std::filesystem::path() : content::FileInFolder(folder, clip->file, why);
+      if (folder.empty()) why = "there is no content folder to read it from";
+      if (!file.empty()) {
+        // The file is closed here: SDL_mixer does not free it when it cannot decode it.
+        if (SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb")) {
+          c.chunk = Mix_LoadWAV_RW(rw, 0);
+          SDL_RWclose(rw);
+        }
+        if (c.chunk) {
+          c.file = file.string();
+          return c.chunk;
+        }
+        why = std::string("cannot be read (") + Mix_GetError() + ")";
+      }
+    }
     if (!clip->generator.empty()) {
-      c.data = Convert(GeneratePcm(clip->generator, clip->Length(), kRate));
+      c.data = Convert(GeneratePcm(clip->generator, clip->Length(), kRate, clip->variant));
       if (!c.data.empty()) c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
-    } else if (!clip->file.empty()) {
-      c.chunk = Mix_LoadWAV(clip->file.c_str());
-      if (!c.chunk)
-        engine::Log::Warning(engine::Log::Str("Audio clip '", clip->assetName(), "': cannot load '", clip->file,
-                                              "': ", Mix_GetError()));
-    } else {
+    }
+    if (!why.empty()) {
+      engine::Log::Warning(engine::Log::Str("Audio clip '", clip->assetName(), "': file '", clip->file, "' ", why,
+                                            clip->generator.empty() ? "; the clip stays silent"
+                                                                    : "; playing its generator instead"));
+    } else if (clip->file.empty() && clip->generator.empty()) {
       engine::Log::Warning(engine::Log::Str("Audio clip '", clip->assetName(), "' has neither a generator nor a file"));
     }
     return c.chunk;
+  }
+
+  std::filesystem::path ContentFolder() const {
+    if (!contentFolder_.empty()) return contentFolder_;
+    if (auto* world = World::Current())
+      if (auto* library = dynamic_cast<content::ContentLibrary*>(world->sceneSource())) return library->dir();
+    return {};
   }
 
   // Our mono 16-bit samples into whatever the device opened with.

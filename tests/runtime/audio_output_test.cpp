@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "engine/audio.h"
 #include "engine/platform.h"
@@ -219,6 +223,74 @@ TEST_F(MixerOutputTest, DestroyedSourcesFallSilentAndBadClipsAreSkipped) {
   engine::Destroy(speaker);
   Play(0.05);
   EXPECT_TRUE(Voices().empty());
+}
+// A minimal 16-bit mono WAV of `samples` samples of a quiet square wave.
+void WriteWav(const std::filesystem::path& file, int samples) {
+  std::ofstream out(file, std::ios::binary);
+  auto put = [&](uint32_t v, int bytes) { out.write(reinterpret_cast<const char*>(&v), bytes); };
+  const uint32_t data = static_cast<uint32_t>(samples) * 2u;
+  out << "RIFF";
+  put(36 + data, 4);
+  out << "WAVEfmt ";
+  put(16, 4), put(1, 2), put(1, 2), put(44100, 4), put(88200, 4), put(2, 2), put(16, 2);
+  out << "data";
+  put(data, 4);
+  for (int i = 0; i < samples; ++i) put((i / 50) % 2 ? 4000u : static_cast<uint16_t>(-4000), 2);
+}
+
+TEST_F(MixerOutputTest, AClipFileInsideTheContentFolderReplacesItsGeneratorElseOneWarning) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("outbreak_clip_files_" + std::to_string(::getpid()));
+  const fs::path content = root / "content";
+  fs::remove_all(root);
+  fs::create_directories(content / "sounds");
+  WriteWav(content / "sounds" / "shot.wav", 4410);
+  WriteWav(root / "outside.wav", 4410);
+  std::ofstream(content / "sounds" / "broken.wav") << "not a sound";
+  std::error_code linkError;
+  fs::create_symlink(root / "outside.wav", content / "sounds" / "link.wav", linkError);
+  ASSERT_FALSE(linkError) << linkError.message();
+
+  ASSERT_TRUE(OpenDummy());
+  runtime::audio::CurrentOutput()->SetContentFolder(content);
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* generator;
+    bool playsFile;
+    bool sounds;  // something plays: the file or the generator
+  };
+  const Case cases[] = {
+      {"Recorded", "sounds/shot.wav", "shot-pistol", true, true},
+      {"Missing", "sounds/none.wav", "shot-pistol", false, true},
+      {"Climbing", "../outside.wav", "shot-pistol", false, true},
+      {"Absolute", (root / "outside.wav").string(), "shot-pistol", false, true},
+      {"LinkedOut", "sounds/link.wav", "shot-pistol", false, true},
+      {"Broken", "sounds/broken.wav", "shot-pistol", false, true},
+      {"FileOnly", "../outside.wav", "", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    runtime::log::Clear();
+    auto clip = Clip(c.name, c.generator, 0.3f);
+    clip->file = c.file;
+    source->PlayOneShot(clip);
+    source->PlayOneShot(clip);  // the answer is kept with the clip: no second warning
+    Play(0.02);
+    const auto voices = Voices();
+    const auto voice = std::find_if(voices.begin(), voices.end(), [&](const auto& v) { return v.clip == c.name; });
+    ASSERT_EQ(voice != voices.end(), c.sounds);
+    if (c.sounds) EXPECT_EQ(!voice->file.empty(), c.playsFile) << voice->file;
+    if (c.playsFile) EXPECT_EQ(fs::path(voice->file), content / "sounds" / "shot.wav");
+    const auto warnings = std::count_if(runtime::log::Lines().begin(), runtime::log::Lines().end(), [&](const auto& l) {
+      return l.level == runtime::LogLevel::Warning && l.text.find(c.name) != std::string::npos &&
+             l.text.find(c.file) != std::string::npos;
+    });
+    EXPECT_EQ(warnings, c.playsFile ? 0 : 1);
+    source->Stop();
+    Play(0.02);
+  }
+  fs::remove_all(root);
 }
 #endif
 
