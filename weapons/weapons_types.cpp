@@ -1,0 +1,67 @@
+#include "weapons/weapons_types.h"
+
+#include "engine/registry.h"
+#include "weapons/ammo_backpack.h"
+#include "weapons/damage.h"
+#include "weapons/firearm_view.h"
+#include "weapons/game_settings.h"
+#include "weapons/hud_elements.h"
+#include "weapons/player_camera.h"
+#include "weapons/shell.h"
+#include "weapons/surface_detector.h"
+#include "weapons/weapons_manager.h"
+
+namespace weapons {
+
+namespace {
+
+void RegisterDamageTypes(engine::TypeRegistry& registry) {
+  registry.RegisterEnum<EDamageType>("EDamageType", {{"Unknown", EDamageType::Unknown},
+                                                     {"Impact", EDamageType::Impact},
+                                                     {"Melee", EDamageType::Melee},
+                                                     {"Explosion", EDamageType::Explosion}});
+  registry.RegisterEnum<EArmorType>("EArmorType", {{"None", EArmorType::None},
+                                                   {"Lite", EArmorType::Lite},
+                                                   {"Medium", EArmorType::Medium},
+                                                   {"Heavy", EArmorType::Heavy},
+                                                   {"Ultra", EArmorType::Ultra}});
+  // The owner is a weak character reference and is read through the receiver, not as a field.
+  auto info = registry.RegisterStruct<DamageInfo>("DamageInfo");
+  OUTBREAK_FIELDS(info, damage, source, type);
+}
+
+}  // namespace
+
+void RegisterTypes() {
+  auto& registry = engine::TypeRegistry::Get();
+  RegisterDamageTypes(registry);
+  registry.RegisterEnum<EFiringMode>("EFiringMode", {{"Automatic", EFiringMode::Automatic},
+                                                     {"Single", EFiringMode::Single},
+                                                     {"Double", EFiringMode::Double},
+                                                     {"Triple", EFiringMode::Triple}});
+  registry.RegisterEnum<ECrosshairView>("ECrosshairView", {{"None", ECrosshairView::None},
+                                                           {"OnlyPoint", ECrosshairView::OnlyPoint},
+                                                           {"OnlyCross", ECrosshairView::OnlyCross},
+                                                           {"All", ECrosshairView::All}});
+  registry.RegisterEnum<EDamageIndication>("EDamageIndication", {{"OnlyCharacters", EDamageIndication::OnlyCharacters},
+                                                                 {"ForAll", EDamageIndication::ForAll},
+                                                                 {"OFF", EDamageIndication::OFF}});
+  registry.RegisterEnum<EDifficultyLevel>("EDifficultyLevel", {{"Easy", EDifficultyLevel::Easy},
+                                                               {"Normal", EDifficultyLevel::Normal},
+                                                               {"Hard", EDifficultyLevel::Hard},
+                                                               {"Delta", EDifficultyLevel::Delta},
+                                                               {"Extreme", EDifficultyLevel::Extreme}});
+  registry.RegisterAsset<GameSettings>("GameSettings");
+  registry.RegisterStruct<Ammunition>("Ammunition");
+  registry.RegisterComponent<AmmoBackpack>("AmmoBackpack");
+  registry.RegisterComponent<PlayerCamera>("PlayerCamera");
+  registry.RegisterComponent<HudElements>("HudElements");
+  registry.RegisterComponent<Crosshair>("Crosshair");
+  registry.RegisterComponent<WeaponInformer>("WeaponInformer");
+  registry.RegisterComponent<Shell>("Shell");
+  registry.RegisterStruct<SurfaceDetector::SurfaceData>("SurfaceData");
+  registry.RegisterComponent<SurfaceDetector>("SurfaceDetector");
+  registry.RegisterComponent<WeaponsManager>("WeaponsManager");
+}
+
+}  // namespace weapons
