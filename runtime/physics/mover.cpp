@@ -170,6 +170,7 @@ unsigned PhysicsWorld::Move(engine::CharacterController& cc, Vec3 motion) {
   if (ColliderState* st = cc.state_; st && st->object) {
     st->object->setWorldTransform(NotePose(*st));
     dynamics_->updateSingleAabb(st->object.get());
+    BroadphaseMoved();
   }
   for (auto& h : hits) {
     std::vector<std::shared_ptr<engine::Component>> list = cc.gameObject().components();

@@ -116,6 +116,10 @@ class PhysicsWorld {
   void SetBody(ColliderState& st, engine::Rigidbody* body);
   // The closest hit of a ray, or of a convex shape swept without turning, from `from` to `to`.
   bool CastRay(engine::Vec3 from, engine::Vec3 to, const QueryFilter& filter, QueryHit& out);
+  // The layers of the colliders in Bullet's tree of moving proxies: a ray that can hit none of
+  // them walks only the tree of resting ones. Known again after anything may have moved.
+  int MovingGroups();
+  void BroadphaseMoved() { movingGroupsKnown_ = false; }
   bool CastShape(const btConvexShape& shape, engine::Vec3 from, engine::Vec3 to, const QueryFilter& filter,
                  QueryHit& out);
   // The objects whose shapes touch or overlap `probe`'s.
@@ -144,6 +148,8 @@ class PhysicsWorld {
   std::array<unsigned, 32> matrix_{};
   engine::Vec3 gravity_{0, -9.81f, 0};
   bool queriesHitTriggers_ = true;
+  int movingGroups_ = 0;
+  bool movingGroupsKnown_ = false;
   std::unordered_set<std::uint64_t> touchingPairs_;
   std::vector<Event> events_;
 };

@@ -214,6 +214,7 @@ void PhysicsWorld::Build(ColliderState& st, bool warn) {
     body->setUserPointer(&st);
     st.object = std::move(body);
     dynamics_->addRigidBody(static_cast<btRigidBody*>(st.object.get()), group, MaskOf(st.layer));
+    BroadphaseMoved();
     ApplyBodySettings(st);
     auto* b = static_cast<btRigidBody*>(st.object.get());
     b->setLinearVelocity(Bt(rb.velocity_));
@@ -232,6 +233,7 @@ void PhysicsWorld::Build(ColliderState& st, bool warn) {
     obj->setUserPointer(&st);
     st.object = std::move(obj);
     dynamics_->addCollisionObject(st.object.get(), group, MaskOf(st.layer));
+    BroadphaseMoved();
   }
 }
 
@@ -327,6 +329,7 @@ void PhysicsWorld::SyncTransforms() {
     st.object->setInterpolationWorldTransform(pose);
     if (st.body && !st.body->isKinematic) st.object->activate(true);
     dynamics_->updateSingleAabb(st.object.get());
+    BroadphaseMoved();
   }
 }
 
@@ -343,6 +346,7 @@ void PhysicsWorld::FixedStep() {
     st.preVelocity = En(b->getLinearVelocity());
   }
   dynamics_->stepSimulation(dt, 0, dt);
+  BroadphaseMoved();
   // Dynamic bodies write their pose back.
   for (auto& p : states_) {
     ColliderState& st = *p;

@@ -1,5 +1,6 @@
 // Queries against the physics world: rays, sphere casts and overlaps, and the primitives the
 // character mover and the trigger events share with them.
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -133,12 +134,68 @@ struct Ray {
   }
 };
 
+
+// What btCollisionWorld::rayTest does for each proxy the ray's box meets, for a walk of one tree.
+struct RayThroughTree : btBroadphaseRayCallback, btDbvt::ICollide {
+  btTransform from, to;
+  btCollisionWorld::RayResultCallback& result;
+  RayThroughTree(const btVector3& a, const btVector3& b, btCollisionWorld::RayResultCallback& r) : result(r) {
+    from.setIdentity();
+    from.setOrigin(a);
+    to.setIdentity();
+    to.setOrigin(b);
+    btVector3 dir = (b - a).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(b - a);
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result.m_closestHitFraction == btScalar(0)) return false;
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (result.needsCollision(o->getBroadphaseHandle())) {
+      btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(), result);
+    }
+    return true;
+  }
+  void Process(const btDbvtNode* leaf) override { process(static_cast<const btBroadphaseProxy*>(leaf->data)); }
+};
+
+struct GroupsOfLeaves : btDbvt::ICollide {
+  int groups = 0;
+  void Process(const btDbvtNode* leaf) override {
+    groups |= static_cast<const btBroadphaseProxy*>(leaf->data)->m_collisionFilterGroup;
+  }
+};
+
 }  // namespace
 
+int PhysicsWorld::MovingGroups() {
+  if (!movingGroupsKnown_) {
+    GroupsOfLeaves leaves;
+    if (const btDbvtNode* root = broadphase_->m_sets[0].m_root) btDbvt::enumLeaves(root, leaves);
+    movingGroups_ = leaves.groups;
+    movingGroupsKnown_ = true;
+  }
+  return movingGroups_;
+}
+
 bool PhysicsWorld::CastRay(Vec3 from, Vec3 to, const QueryFilter& filter, QueryHit& out) {
+  if (filter.mask == 0) return false;  // no layer to hit
   btVector3 a = Bt(from), b = Bt(to);
   ClosestRay cb(a, b, filter);
-  dynamics_->rayTest(a, b, cb);
+  if (MovingGroups() & filter.mask) {
+    dynamics_->rayTest(a, b, cb);
+  } else {
+    // A crowd of moving bodies on layers the ray ignores (zombies under a ground probe): only
+    // the resting tree can hold a hit, and walking the moving one would grow with the crowd.
+    thread_local btAlignedObjectArray<const btDbvtNode*> stack;
+    RayThroughTree ray(a, b, cb);
+    const btDbvt& resting = broadphase_->m_sets[1];
+    resting.rayTestInternal(resting.m_root, a, b, ray.m_rayDirectionInverse, ray.m_signs, ray.m_lambda_max,
+                            btVector3(0, 0, 0), btVector3(0, 0, 0), stack, ray);
+  }
   if (!cb.hasHit()) return false;
   out.object = cb.m_collisionObject;
   out.fraction = static_cast<float>(cb.m_closestHitFraction);

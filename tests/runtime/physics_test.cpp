@@ -449,6 +449,32 @@ TEST_F(PhysicsTest, CollidersFollowTheirParentsAndBodiesThatTurnDynamicLand) {
   EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
 }
 
+// Rays that ignore the moving bodies' layers skip the tree Bullet keeps them in; a collider of
+// the ray's layer that was just moved sits in that tree too and must still be found.
+TEST_F(PhysicsTest, RaysPastACrowdOfBodiesFindMovedAndRestingColliders) {
+  Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+  for (int i = 0; i < 20; ++i) Body(Box("Body" + std::to_string(i), {i * 1.5f - 15, 0.5f, 0}, {1, 1, 1}, 9));
+  auto* slab = Box("Slab", {0, 5, 10}, {2, 0.2f, 2});
+  const int ground = 1 << 0, bodies = 1 << 9;
+  engine::RaycastHit hit;
+  for (int round = 0; round < 3; ++round) {
+    // Just moved (one step later), then left resting for a few steps: found either way.
+    slab->transform().SetPosition({round * 5.f, 5, 10});
+    for (int frames : {2, 6}) {
+      Frames(frames);
+      ASSERT_TRUE(engine::Physics::Raycast({round * 5.f, 10, 10}, {0, -1, 0}, hit, 20, ground)) << round;
+      EXPECT_EQ(hit.collider->gameObject().name(), "Slab");
+      EXPECT_FALSE(engine::Physics::Raycast({round * 5.f + 10, 10, 10}, {0, -1, 0}, hit, 4, ground));
+    }
+  }
+  // Down onto the crowd: its layer hits a body, the ground's layer passes through to the ground.
+  ASSERT_TRUE(engine::Physics::Raycast({-15, 10, 0}, {0, -1, 0}, hit, 20, bodies));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Body0");
+  ASSERT_TRUE(engine::Physics::Raycast({-15, 10, 0}, {0, -1, 0}, hit, 20, ground));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Ground");
+  EXPECT_FALSE(engine::Physics::Raycast({-15, 10, 0}, {0, -1, 0}, hit, 20, 0));
+}
+
 TEST_F(PhysicsTest, LayerNamesAndMasks) {
   EXPECT_EQ(engine::LayerMask::NameToLayer("Ignore Raycast"), 2);
   EXPECT_EQ(engine::LayerMask::NameToLayer("Water"), 4);
