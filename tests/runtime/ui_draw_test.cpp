@@ -521,4 +521,37 @@ TEST_F(WidgetDrawTest, AQuadNeverJoinsABatchBeneathOneItOverlaps) {
   EXPECT_EQ(ui_->stats().drawCalls, 3) << "the backdrop with the first, the circle, the last";
 }
 
+// Words past a full atlas page go on another, and a word too large for a page gets a texture of
+// its own: either way it looks as it does on a fresh drawer's first page.
+TEST_F(WidgetDrawTest, WordsBeyondOneAtlasPageAndTooLargeForOneLookTheSame) {
+  auto text = [&](const std::string& name, engine::Vec2 at, engine::Vec2 size, int fontSize, const std::string& s) {
+    engine::GameObject* o = world_.CreateObject(name, &canvas_->transform());
+    auto* rect = o->AddComponent<engine::RectTransform>();
+    rect->anchoredPosition = at;
+    rect->sizeDelta = size;
+    auto* t = o->AddComponent<engine::Text>();
+    t->fontSize = fontSize;
+    t->text = s;
+    return t;
+  };
+  std::string many;
+  for (int i = 0; i < 600; ++i) many += "w" + std::to_string(i) + " ";
+  engine::Text* filler = text("Filler", {0, 0}, {1200, 700}, 60, many);
+  filler->color = {0, 0, 0, 1};  // drawn, but unseen over the backdrop
+  text("Small", {-300, 200}, {400, 200}, 80, "MM");
+  text("Large", {0, -100}, {1280, 500}, 1900, "WW");
+  auto ink = [&](const std::vector<std::uint8_t>& frame) {
+    return std::pair(CountIn(frame, -300, 200, 400, 200).lit, CountIn(frame, 0, -100, 1280, 500).lit);
+  };
+  const auto crowded = ink(Frame());
+  EXPECT_GE(ui_->stats().drawCalls, 3) << "the words on more than one page and the large one alone";
+
+  filler->gameObject().SetActive(false);
+  ui_ = std::make_unique<runtime::ui_draw::UiDrawer>(window_->es());
+  const auto alone = ink(Frame());
+  EXPECT_GT(alone.first, 100);
+  EXPECT_GT(alone.second, 1000);
+  EXPECT_EQ(crowded, alone);
+}
+
 }  // namespace
