@@ -1,5 +1,6 @@
 // Frame time of "GP" (and the Arena) off screen at 1280x720 as the window draws it, the scene and
-// its interface over it, with the frame's draw calls, objects drawn and triangles; and of a yard
+// its interface over it, with the frame's draw calls (the scene's, and the interface's batches
+// beside the quads it draws), objects drawn and triangles; and of a yard
 // of 400 textured props seen by a main camera and a weapon camera.
 // Wall time: the GPU (llvmpipe here) works on other threads.
 // Goal: draw calls at most the visible mesh and material pairs plus the interface's batches.
@@ -85,6 +86,9 @@ void RenderScene(benchmark::State& state, const char* scene) {
     glFinish();  // the frame's cost, not just its submission
   }
   state.counters["drawCalls"] = renderer.stats().drawCalls;
+  state.counters["pairs"] = renderer.stats().pairs;  // distinct mesh and texture pairs drawn
+  state.counters["uiDrawCalls"] = ui.stats().drawCalls;
+  state.counters["uiQuads"] = ui.stats().quads;  // the interface's draw calls if nothing were batched
   state.counters["objects"] = renderer.stats().objects;
   state.counters["cameras"] = renderer.stats().cameras;
   state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);

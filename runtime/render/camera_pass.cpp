@@ -296,6 +296,12 @@ void CameraPass::Draw(const Eye& eye, float aspect, const Lighting& lighting, co
     const float da = distance(a), db = distance(b);
     return da != db ? da > db : a->order < b->order;
   });
+  // What the draw calls are measured against: one call per pair is the least there can be.
+  pairs_.clear();
+  for (const auto* list : {&opaque_, &blended_})
+    for (const SceneDraw* d : *list) pairs_.emplace_back(d->mesh, d->texture);
+  std::sort(pairs_.begin(), pairs_.end());
+  stats.pairs += static_cast<int>(std::unique(pairs_.begin(), pairs_.end()) - pairs_.begin());
   staged_.clear();
   Batch(opaque_, solidCalls_);
   Batch(blended_, blendedCalls_);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/math.h"
@@ -101,6 +102,7 @@ class CameraPass {
   // Kept between passes so that a frame makes no new allocations.
   std::vector<char> visible_;
   std::vector<const SceneDraw*> opaque_, blended_;
+  std::vector<std::pair<const MeshBuffer*, unsigned>> pairs_;
   std::vector<float> staged_;
   std::vector<Call> solidCalls_, particleCalls_, blendedCalls_;
   std::vector<PointLight> nearest_;

@@ -26,6 +26,7 @@ namespace runtime::render {
 struct FrameStats {
   int cameras = 0;
   int drawCalls = 0;
+  int pairs = 0;      // distinct mesh and texture pairs drawn, per camera
   long triangles = 0;
   int objects = 0;    // drawn
   int culled = 0;     // beyond their layer's cull distance

@@ -1,6 +1,8 @@
-// The user interface with OpenGL 3.3 core / ES 3.0: one textured-quad shader. Plain rectangles
-// sample a white texel, sprites their texture, text a texture per word (white glyphs, tinted by
-// the shader). Scroll views and fill amounts clip with the scissor rectangle.
+// The user interface with OpenGL 3.3 core / ES 3.0: one textured-quad shader, colour per vertex.
+// Plain rectangles sample a white texel, sprites their texture, text its words from shared atlas
+// pages (white glyphs, tinted by the colour). Scroll views and fill amounts clip with the scissor
+// rectangle. Quads are gathered over the frame into batches of one texture and one scissor and
+// drawn at its end, one call per batch (see BatchFor for how the draw order is kept).
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glcorearb.h>
 #include <SDL.h>
@@ -9,7 +11,9 @@
 #include "runtime/ui_draw/ui_draw.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <set>
@@ -43,6 +47,14 @@ constexpr const char* kFontFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "
 // Word textures kept; past this (a ticking timer makes new ones each second) all are dropped
 // before the next frame (not during one: its lines point at them).
 constexpr size_t kMaxTextTextures = 1024;
+// Words share atlas pages of this many texels square (well within OpenGL ES 3.0's 2048), so that
+// a screen of text takes a few draw calls; a word too large for one gets its own texture. A
+// transparent texel between words keeps linear filtering from reading a neighbour.
+constexpr int kAtlasSize = 1024;
+constexpr int kAtlasGap = 1;
+// How many batches back a quad may join one of its texture and clip, past batches that it does
+// not overlap. Bounds the search on a busy screen.
+constexpr int kBatchLookBack = 64;
 constexpr Color kSliderBackground{0.15f, 0.15f, 0.15f, 0.85f};
 constexpr Color kSliderFill{0.95f, 0.65f, 0.2f, 1.f};
 // Touch controls: a dark disc with a light rim, brighter while a finger holds it.
@@ -57,21 +69,24 @@ constexpr float kRoundedCorner = 0.25f;
 const char* kVertexBody = R"(
 layout(location = 0) in vec2 aPos;   // pixels, origin bottom left
 layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
 out vec2 vUv;
+out vec4 vColor;
 void main() {
   vUv = aUv;
+  vColor = aColor;
   gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 const char* kFragmentBody = R"(
 in vec2 vUv;
+in vec4 vColor;
 uniform sampler2D uTexture;
-uniform vec4 uColor;
 out vec4 fragColor;
 void main() {
-  fragColor = texture(uTexture, vUv) * uColor;
+  fragColor = texture(uTexture, vUv) * vColor;
 }
 )";
 
@@ -79,7 +94,45 @@ struct Texture {
   GLuint id = 0;
   int width = 0, height = 0;
   bool nineSlice = false;  // corners keep their size however the rectangle stretches
+  bool onAtlas = false;    // part of an atlas page, not a texture of its own
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // where it lies in `id`, v = 0 at the top
 };
+
+struct Vertex {
+  float x, y, u, v, r, g, b, a;
+};
+
+// The scissor rectangle in whole pixels, or none.
+struct Scissor {
+  bool on = false;
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Scissor&) const = default;
+};
+
+// Quads of one texture and one scissor, drawn in one call.
+struct Batch {
+  GLuint texture = 0;
+  Scissor scissor;
+  Box bounds;
+  std::vector<Box> quads;  // what it covers, for the overlap checks of later quads
+  std::vector<Vertex> vertices;
+  GLint first = 0;  // in the frame's vertex buffer
+};
+
+struct AtlasPage {
+  GLuint id = 0;
+  int x = 0, y = 0, rowHeight = 0;  // the free place on the current row
+};
+
+// Overlapping in more than an edge: then the order of the two quads shows in the picture.
+bool Overlap(const Box& a, const Box& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+Box Union(const Box& a, const Box& b) {
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
 
 Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
@@ -163,13 +216,21 @@ struct Line {
 
 struct UiDrawer::Gpu {
   GLuint program = 0, vao = 0, vbo = 0, white = 0;
-  GLint uScreen = -1, uColor = -1, uTexture = -1;
+  GLint uScreen = -1, uTexture = -1;
   bool ttfStarted = false;
   bool fontWarned = false;
   std::map<int, TTF_Font*> fonts;                   // by pixel size * 4 + style
   std::unordered_map<std::string, Texture> words;   // by size, style and text
+  std::vector<AtlasPage> pages;                     // the words' atlas
   std::unordered_map<std::string, Texture> sprites; // by texture name; id 0: none to be had
   fs::path contentDir;
+  // The frame's quads, batched; drawn by Flush. Kept between frames so that a frame makes no new
+  // allocations once the screen has been seen.
+  std::vector<Batch> batches;
+  size_t batchesUsed = 0;
+  std::vector<Vertex> staged;
+  Scissor scissor;  // for the quads that follow
+  UiDrawStats stats;
 
   ~Gpu() {
     DropWords();
@@ -185,20 +246,119 @@ struct UiDrawer::Gpu {
   }
   void DropWords() {
     for (auto& [key, t] : words)
-      if (t.id) glDeleteTextures(1, &t.id);
+      if (t.id && !t.onAtlas) glDeleteTextures(1, &t.id);
     words.clear();
+    for (AtlasPage& p : pages) glDeleteTextures(1, &p.id);
+    pages.clear();
+  }
+
+  // A place for a w x h word on the atlas, in `t`; false when it is too large for a page.
+  bool PlaceOnAtlas(int w, int h, Texture& t, int& x, int& y) {
+    const int cellW = w + kAtlasGap, cellH = h + kAtlasGap;
+    if (cellW > kAtlasSize || cellH > kAtlasSize) return false;
+    if (!pages.empty() && pages.back().x + cellW > kAtlasSize) {
+      AtlasPage& p = pages.back();  // the next row
+      p.x = 0;
+      p.y += p.rowHeight;
+      p.rowHeight = 0;
+    }
+    if (pages.empty() || pages.back().y + cellH > kAtlasSize) {
+      // Cleared to white at no opacity, as the glyphs' own background.
+      std::vector<unsigned char> clear(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 255);
+      for (size_t i = 3; i < clear.size(); i += 4) clear[i] = 0;
+      pages.push_back({Upload(clear.data(), kAtlasSize, kAtlasSize)});
+    }
+    AtlasPage& p = pages.back();
+    x = p.x;
+    y = p.y;
+    p.x += cellW;
+    p.rowHeight = std::max(p.rowHeight, cellH);
+    const float size = kAtlasSize;
+    t.id = p.id;
+    t.onAtlas = true;
+    t.u0 = static_cast<float>(x) / size;
+    t.v0 = static_cast<float>(y) / size;
+    t.u1 = static_cast<float>(x + w) / size;
+    t.v1 = static_cast<float>(y + h) / size;
+    return true;
+  }
+
+  void BeginFrame() {
+    for (size_t i = 0; i < batchesUsed; ++i) {
+      batches[i].quads.clear();
+      batches[i].vertices.clear();
+    }
+    batchesUsed = 0;
+    scissor = {};
+    stats = {};
+  }
+
+  // The batch a quad over `box` with `texture` goes into. Later quads go over earlier ones where
+  // they overlap, so a quad may join an earlier batch of its texture and scissor only when it
+  // overlaps nothing drawn after that batch; otherwise it starts a new batch at the end. Quads
+  // that do not overlap come out the same in either order, so the picture does not change.
+  Batch& BatchFor(GLuint texture, const Box& box) {
+    const size_t stop = batchesUsed > kBatchLookBack ? batchesUsed - kBatchLookBack : 0;
+    for (size_t i = batchesUsed; i-- > stop;) {
+      Batch& b = batches[i];
+      if (b.texture == texture && b.scissor == scissor) {
+        b.bounds = Union(b.bounds, box);
+        b.quads.push_back(box);
+        return b;
+      }
+      if (Overlap(b.bounds, box) &&
+          std::any_of(b.quads.begin(), b.quads.end(), [&](const Box& q) { return Overlap(q, box); }))
+        break;
+    }
+    if (batchesUsed == batches.size()) batches.emplace_back();
+    Batch& b = batches[batchesUsed++];
+    b.texture = texture;
+    b.scissor = scissor;
+    b.bounds = box;
+    b.quads.push_back(box);
+    return b;
+  }
+
+  // Draws the frame's batches in order, one call each.
+  void Flush() {
+    staged.clear();
+    for (size_t i = 0; i < batchesUsed; ++i) {
+      batches[i].first = static_cast<GLint>(staged.size());
+      staged.insert(staged.end(), batches[i].vertices.begin(), batches[i].vertices.end());
+    }
+    if (staged.empty()) return;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staged.size() * sizeof(Vertex)), staged.data(), GL_STREAM_DRAW);
+    Scissor current;
+    glDisable(GL_SCISSOR_TEST);
+    for (size_t i = 0; i < batchesUsed; ++i) {
+      const Batch& b = batches[i];
+      if (b.scissor != current) {
+        if (b.scissor.on) {
+          glEnable(GL_SCISSOR_TEST);
+          glScissor(b.scissor.x, b.scissor.y, b.scissor.w, b.scissor.h);
+        } else {
+          glDisable(GL_SCISSOR_TEST);
+        }
+        current = b.scissor;
+      }
+      glBindTexture(GL_TEXTURE_2D, b.texture);
+      glDrawArrays(GL_TRIANGLES, b.first, static_cast<GLsizei>(b.vertices.size()));
+      ++stats.drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
   }
 
   // Texture rows run top first: v = 0 at the top edge. u0..u1, v0..v1 pick part of the texture.
   void Quad(const Box& b, Color c, GLuint texture, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
     if (b.w <= 0 || b.h <= 0 || !(c.a > 0)) return;
-    const float v[] = {b.x, b.y, u0, v1, b.x + b.w, b.y, u1, v1, b.x + b.w, b.y + b.h, u1, v0,
-                       b.x, b.y, u0, v1, b.x + b.w, b.y + b.h, u1, v0, b.x, b.y + b.h, u0, v0};
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform4f(uColor, c.r, c.g, c.b, c.a);
-    glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
+    const float x1 = b.x + b.w, y1 = b.y + b.h;
+    ++stats.quads;
+    std::vector<Vertex>& out = BatchFor(texture, b).vertices;
+    for (auto [x, y, u, v] : {std::array{b.x, b.y, u0, v1}, std::array{x1, b.y, u1, v1}, std::array{x1, y1, u1, v0},
+                              std::array{b.x, b.y, u0, v1}, std::array{x1, y1, u1, v0}, std::array{b.x, y1, u0, v0}})
+      out.push_back({x, y, u, v, c.r, c.g, c.b, c.a});
   }
+  void Quad(const Box& b, Color c, const Texture& t) { Quad(b, c, t.id, t.u0, t.v0, t.u1, t.v1); }
 
   // Corners of a fixed share of the shorter side; the edges and middle stretch.
   void NineSlice(const Box& b, Color c, GLuint texture) {
@@ -217,16 +377,15 @@ struct UiDrawer::Gpu {
     else Quad(b, c, t ? t->id : white);
   }
 
-  // Scissor to `clip` (pixels), or none.
+  // Scissor the quads that follow to `clip` (pixels), or not at all.
   void Clip(const std::optional<Box>& clip) {
     if (!clip) {
-      glDisable(GL_SCISSOR_TEST);
+      scissor = {};
       return;
     }
-    glEnable(GL_SCISSOR_TEST);
     const int x0 = static_cast<int>(std::lround(clip->x)), y0 = static_cast<int>(std::lround(clip->y));
     const int x1 = static_cast<int>(std::lround(clip->x + clip->w)), y1 = static_cast<int>(std::lround(clip->y + clip->h));
-    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    scissor = {true, x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   }
 
   const Texture* Sprite(const std::string& name) {
@@ -290,8 +449,16 @@ struct UiDrawer::Gpu {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(rendered);
     if (!rgba) return &t;
+    int x = 0, y = 0;
+    const bool onAtlas = PlaceOnAtlas(rgba->w, rgba->h, t, x, y);  // before the row length below
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-    t.id = Upload(static_cast<const unsigned char*>(rgba->pixels), rgba->w, rgba->h);
+    if (onAtlas) {
+      glBindTexture(GL_TEXTURE_2D, t.id);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    } else {
+      t.id = Upload(static_cast<const unsigned char*>(rgba->pixels), rgba->w, rgba->h);
+    }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     t.width = rgba->w;
     t.height = rgba->h;
@@ -365,7 +532,7 @@ struct UiDrawer::Gpu {
         const float y = lineTop - static_cast<float>(l.ascent - w.ascent) - th;
         // Whole pixels keep the glyphs sharp.
         Quad({std::round(x0 + w.x), std::round(y), static_cast<float>(w.texture->width), th}, Faded(w.color, alpha),
-             w.texture->id);
+             *w.texture);
       }
       lineTop -= static_cast<float>(l.height);
     }
@@ -378,7 +545,7 @@ struct UiDrawer::Gpu {
     if (!t || !t->id) return;
     Quad({std::round(cx - t->width / 2.f), std::round(cy - t->height / 2.f), static_cast<float>(t->width),
           static_cast<float>(t->height)},
-         c, t->id);
+         c, *t);
   }
 
   // The stick, its knob and the buttons where the touch input has them (top-left origin there).
@@ -429,16 +596,17 @@ UiDrawer::UiDrawer(bool es) : gpu_(std::make_unique<Gpu>()) {
   Gpu& g = *gpu_;
   g.program = p;
   g.uScreen = glGetUniformLocation(p, "uScreen");
-  g.uColor = glGetUniformLocation(p, "uColor");
   g.uTexture = glGetUniformLocation(p, "uTexture");
   glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
   glBindVertexArray(0);
   const unsigned char white[4] = {255, 255, 255, 255};
   g.white = Upload(white, 1, 1);
@@ -450,10 +618,13 @@ UiDrawer::~UiDrawer() = default;
 
 bool UiDrawer::ok() const { return gpu_->program != 0; }
 
+const UiDrawStats& UiDrawer::stats() const { return gpu_->stats; }
+
 void UiDrawer::SetContentDir(fs::path dir) { gpu_->contentDir = std::move(dir); }
 
 void UiDrawer::Draw(World& world, int width, int height) {
   Gpu& g = *gpu_;
+  g.BeginFrame();
   if (!g.program || width <= 0 || height <= 0) return;
   if (g.contentDir.empty()) {
     if (auto* library = dynamic_cast<content::ContentLibrary*>(world.sceneSource())) g.contentDir = library->dir();
@@ -525,7 +696,7 @@ void UiDrawer::Draw(World& world, int width, int height) {
       g.DrawText(*text, pixels, scale, w.alpha);
   }
 
-  g.Clip(std::nullopt);
+  g.Flush();
   glBindVertexArray(0);
   glDisable(GL_BLEND);
 }

@@ -27,6 +27,12 @@ inline constexpr float kPressedShade = 0.7f;
 // True when `name` is one of the procedural sprites above (not an image file).
 bool IsProceduralSprite(const std::string& name);
 
+// What the last Draw took.
+struct UiDrawStats {
+  int drawCalls = 0;  // one per batch of quads sharing a texture and a clip rectangle
+  int quads = 0;      // rectangles, sprite pieces, words: one draw call each if nothing were batched
+};
+
 class UiDrawer {
  public:
   // Needs the window's OpenGL context current. `es`: the context is OpenGL ES.
@@ -40,8 +46,10 @@ class UiDrawer {
   // content library the world's scenes come from.
   void SetContentDir(std::filesystem::path dir);
   // Draws every active widget of `world` into the current framebuffer, in scene order, and the
-  // touch controls over the widgets under the scene's TouchControls.
+  // touch controls over the widgets under the scene's TouchControls. Quads that share a texture
+  // and a clip are drawn together where the order between them and what lies between does not show.
   void Draw(World& world, int width, int height);
+  const UiDrawStats& stats() const;
 
  private:
   struct Gpu;

@@ -482,5 +482,76 @@ TEST_F(WidgetDrawTest, TouchControlsShowOverTheirWidgetsFadedByTheirGroup) {
   ExpectNear(Pixel(Frame(), fx, fy), {0, 0, 255}, "a dialog over the controls");
 }
 
-}  // namespace
+// Ten buttons of one look with their labels: the buttons' pieces share one call, the labels'
+// words another, beside the backdrop's; each label still shows over its own button.
+TEST_F(WidgetDrawTest, ButtonsOfOneLookAndTheirLabelsTakeAFewDrawCalls) {
+  for (int i = 0; i < 10; ++i) {
+    const engine::Vec2 at{i % 2 ? 250.f : -250.f, -240.f + 120.f * static_cast<float>(i / 2)};
+    engine::GameObject* button = Widget("Button" + std::to_string(i), canvas_, at, {300, 80}, {1, 0, 0, 1});
+    button->GetComponent<engine::Image>()->sprite = std::make_shared<engine::Sprite>();
+    button->GetComponent<engine::Image>()->sprite->texture = "rounded";
+    button->AddComponent<engine::Button>();
+    engine::GameObject* label = world_.CreateObject("Label", &button->transform());
+    label->AddComponent<engine::RectTransform>()->sizeDelta = {300, 80};
+    auto* text = label->AddComponent<engine::Text>();
+    text->fontSize = 36;
+    text->text = "Level " + std::to_string(i + 1);
+  }
+  const std::vector<std::uint8_t> frame = Frame();
+  const runtime::ui_draw::UiDrawStats& stats = ui_->stats();
+  EXPECT_GE(stats.quads, 1 + 10 * 9 + 10 * 2) << "the backdrop, nine pieces a button, two words a label";
+  EXPECT_LE(stats.drawCalls, 3);
+  for (float x : {-250.f, 250.f}) {
+    const Count inside = CountIn(frame, x, 240, 280, 70);
+    EXPECT_GT(inside.red, 1000) << "the top button at " << x;
+    EXPECT_GT(inside.lit, inside.red + 50) << "its label over it";
+  }
+}
 
+// Where quads overlap, the later one stays on top even when it could join an earlier batch of
+// its texture: white, a circle over it, white again over the circle.
+TEST_F(WidgetDrawTest, AQuadNeverJoinsABatchBeneathOneItOverlaps) {
+  Widget("Under", canvas_, {-100, 0}, {200, 200}, {1, 0, 0, 1});
+  SpriteWidget("circle")->color = {0, 1, 0, 1};
+  Widget("Over", canvas_, {100, 0}, {200, 200}, {0, 0, 1, 1});
+  const std::vector<std::uint8_t> frame = Frame();
+  ExpectNear(UiDrawTest::At(frame, -150, 0), {255, 0, 0}, "the first, alone");
+  ExpectNear(UiDrawTest::At(frame, -30, 0), {0, 255, 0}, "the circle over the first");
+  ExpectNear(UiDrawTest::At(frame, 30, 0), {0, 0, 255}, "the last over the circle");
+  EXPECT_EQ(ui_->stats().drawCalls, 3) << "the backdrop with the first, the circle, the last";
+}
+
+// Words past a full atlas page go on another, and a word too large for a page gets a texture of
+// its own: either way it looks as it does on a fresh drawer's first page.
+TEST_F(WidgetDrawTest, WordsBeyondOneAtlasPageAndTooLargeForOneLookTheSame) {
+  auto text = [&](const std::string& name, engine::Vec2 at, engine::Vec2 size, int fontSize, const std::string& s) {
+    engine::GameObject* o = world_.CreateObject(name, &canvas_->transform());
+    auto* rect = o->AddComponent<engine::RectTransform>();
+    rect->anchoredPosition = at;
+    rect->sizeDelta = size;
+    auto* t = o->AddComponent<engine::Text>();
+    t->fontSize = fontSize;
+    t->text = s;
+    return t;
+  };
+  std::string many;
+  for (int i = 0; i < 600; ++i) many += "w" + std::to_string(i) + " ";
+  engine::Text* filler = text("Filler", {0, 0}, {1200, 700}, 60, many);
+  filler->color = {0, 0, 0, 1};  // drawn, but unseen over the backdrop
+  text("Small", {-300, 200}, {400, 200}, 80, "MM");
+  text("Large", {0, -100}, {1280, 500}, 1900, "WW");
+  auto ink = [&](const std::vector<std::uint8_t>& frame) {
+    return std::pair(CountIn(frame, -300, 200, 400, 200).lit, CountIn(frame, 0, -100, 1280, 500).lit);
+  };
+  const auto crowded = ink(Frame());
+  EXPECT_GE(ui_->stats().drawCalls, 3) << "the words on more than one page and the large one alone";
+
+  filler->gameObject().SetActive(false);
+  ui_ = std::make_unique<runtime::ui_draw::UiDrawer>(window_->es());
+  const auto alone = ink(Frame());
+  EXPECT_GT(alone.first, 100);
+  EXPECT_GT(alone.second, 1000);
+  EXPECT_EQ(crowded, alone);
+}
+
+}  // namespace
