@@ -2,6 +2,8 @@
 
 #include "engine/registry.h"
 #include "weapons/damage.h"
+#include "weapons/firearms.h"
+#include "weapons/weapon_base.h"
 
 namespace weapons {
 
@@ -22,11 +24,22 @@ void RegisterDamageTypes(engine::TypeRegistry& registry) {
   OUTBREAK_FIELDS(info, damage, source, type);
 }
 
+void RegisterWeaponTypes(engine::TypeRegistry& registry) {
+  registry.RegisterEnum<EFiringMode>("EFiringMode", {{"Automatic", EFiringMode::Automatic},
+                                                     {"Single", EFiringMode::Single},
+                                                     {"Double", EFiringMode::Double},
+                                                     {"Triple", EFiringMode::Triple}});
+  registry.RegisterComponent<WeaponBase>("WeaponBase");
+  registry.RegisterStruct<Firearms::ProjectileSlot>("ProjectileSlot");
+  registry.RegisterComponent<Firearms>("Firearms");
+}
+
 }  // namespace
 
 void RegisterTypes() {
   auto& registry = engine::TypeRegistry::Get();
   RegisterDamageTypes(registry);
+  RegisterWeaponTypes(registry);
 }
 
 }  // namespace weapons
