@@ -8,9 +8,25 @@
 #include "engine/random.h"
 #include "engine/registry.h"
 #include "engine/time.h"
-#include "weapons/kit_access.h"
+#include "weapons/ammo_backpack.h"
+#include "weapons/hud_elements.h"
+#include "weapons/shell.h"
+#include "weapons/weapons_manager.h"
 
 namespace weapons {
+
+namespace {
+
+// The readout shows the counts when the scene has one; a scene without a HUD just plays.
+void ShowLoaded(int count) {
+  if (auto* informer = WeaponInformer::Instance()) informer->UpdateCurrentAmmoInfo(count);
+}
+
+void ShowStore(int count) {
+  if (auto* informer = WeaponInformer::Instance()) informer->UpdateAllAmmoInfo(count);
+}
+
+}  // namespace
 
 Firearms::ProjectileSlot* Firearms::currentSlot() {
   if (projectileIndex < 0 || projectileIndex >= static_cast<int>(projectiles.size())) return nullptr;
@@ -28,7 +44,17 @@ int Firearms::currentAmmo() const {
 
 bool Firearms::storeEmpty() const {
   const ProjectileSlot* slot = currentSlot();
-  return !slot || kit::AmmoIsEmpty(slot->ammoIndex);
+  return !slot || AmmoBackpack::IsEmpty(slot->ammoIndex);
+}
+
+int Firearms::CurrentAmmoIndex() const {
+  const ProjectileSlot* slot = currentSlot();
+  return slot ? slot->ammoIndex : -1;
+}
+
+engine::TemplateRef Firearms::ShellTemplate() const {
+  // The shell belongs to the slot's projectile template, read once projectiles have landed.
+  return {};
 }
 
 bool Firearms::isEmpty() const { return !infiniteAmmo && currentAmmo() <= 0; }
@@ -78,7 +104,7 @@ void Firearms::FirstStageShooting() {
 void Firearms::SecondStageShooting() {
   if (ownerIsPlayer() && currentSlot()) {
     if (!infiniteAmmo) --currentSlot()->currentAmmo;
-    kit::UpdateCurrentAmmoInfo(currentSlot()->currentAmmo);
+    ShowLoaded(currentSlot()->currentAmmo);
   }
   if (shotParticle && shotLight) StartCoroutine(PlayVisualEffects());
   WeaponBase::SecondStageShooting();
@@ -99,10 +125,10 @@ void Firearms::FinalStageShooting() {
     for (int i = 0; i < count; ++i) {
       // A multi-projectile shot aims each projectile afresh, with its own random turn.
       if (projectilesPerShot >= 2) MuzzleToCameraPoint();
-      kit::SpawnProjectile(*this);
+      // Projectile.SpawnFromWeapon makes the projectile here once projectiles have landed.
       if (projectileOuter) projectileOuter->SetLocalEulerAngles(nativeOuterAngles);
     }
-    kit::SpawnShell(*this);
+    Shell::SpawnFromWeapon(*this);
   } else {
     engine::Log::Error("ERROR: Projectile is not setup! Error in: " + gameObject().name());
   }
@@ -139,11 +165,9 @@ float Firearms::ReloadTime(float clipLength, float soundLength) {
 engine::Routine Firearms::PlayReload() {
   reloading_ = true;
   singleShotReady = true;
-  kit::IronsightUnzoom(*this);
-  while (kit::WeaponViewBusy(*this)) co_await engine::NextFrame();
-
-  const float reloadTime = ReloadTime(kit::ReloadClipLength(*this), reloadSFX ? reloadSFX->Length() : 0.f);
-  kit::PlayReloadAnimation(*this);
+  // The first-person view (its iron sights, its reload clip and animation) joins here when the
+  // player holds the weapon in view; until then the sound alone times the reload.
+  const float reloadTime = ReloadTime(0.f, reloadSFX ? reloadSFX->Length() : 0.f);
   PlayOnce(reloadSFX);
   float elapsed = 0.f;
   while (elapsed < reloadTime) {
@@ -154,12 +178,12 @@ engine::Routine Firearms::PlayReload() {
   // A slot may have gone while waiting (content edited by a scenario): move nothing then.
   if (ProjectileSlot* slot = currentSlot()) {
     const int need = std::max(0, maxAmmo - slot->currentAmmo);
-    const int store = kit::GetCurrentAmmo(slot->ammoIndex);
+    const int store = AmmoBackpack::GetCurrentAmmo(slot->ammoIndex);
     slot->currentAmmo += std::min(std::max(0, store), need);
     const int rest = std::max(0, store - need);
-    kit::SetCurrentAmmo(slot->ammoIndex, rest);
-    kit::UpdateCurrentAmmoInfo(slot->currentAmmo);
-    kit::UpdateAllAmmoInfo(rest);
+    AmmoBackpack::SetCurrentAmmo(slot->ammoIndex, rest);
+    ShowLoaded(slot->currentAmmo);
+    ShowStore(rest);
   }
   reloading_ = false;
 }
@@ -168,7 +192,7 @@ bool Firearms::SwitchProjectileType() {
   if (projectiles.size() < 2) return false;
   projectileIndex = (projectileIndex + 1) % static_cast<int>(projectiles.size());
   if (projectileIndex < 0) projectileIndex = 0;
-  kit::UpdateHud(false);
+  WeaponsManager::UpdateHud(false);
   return true;
 }
 

@@ -17,7 +17,7 @@ class ParticleSystem;
 
 namespace weapons {
 
-class Firearms : public WeaponBase {
+class Firearms : public WeaponBase, public FirearmView {
  public:
   struct ProjectileSlot {
     int ammoIndex = 0;    // the ammunition kind in the store
@@ -69,6 +69,15 @@ class Firearms : public WeaponBase {
   // The reload's length: the shorter of the reload animation and the reload sound, whichever
   // are present, else the default.
   static float ReloadTime(float clipLength, float soundLength);
+
+  // What the kit's HUD and shells read.
+  float Dispersion() const override { return dispersion; }
+  EFiringMode FiringMode() const override { return firingMode; }
+  int CurrentAmmoIndex() const override;
+  int CurrentSlotAmmo() const override { return currentAmmo(); }
+  engine::TemplateRef ShellTemplate() const override;
+  engine::Transform* ShellOuter() const override { return shellOuter.get(); }
+  float ShelloutForce() const override { return shelloutForce; }
 
   static void Describe(engine::TypeBuilder<Firearms>& t);
 

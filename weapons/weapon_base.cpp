@@ -9,7 +9,9 @@
 #include "engine/registry.h"
 #include "engine/scene.h"
 #include "engine/time.h"
-#include "weapons/kit_access.h"
+#include "weapons/level_cache.h"
+#include "weapons/player_camera.h"
+#include "weapons/weapons_manager.h"
 
 namespace weapons {
 
@@ -46,7 +48,7 @@ void WeaponBase::Start() {
   } else {
     return;
   }
-  kit::SetupSFXAudioSource(m_Audio.get());
+  Audio::SetupSFXAudioSource(m_Audio.get());
 }
 
 void WeaponBase::StartShooting() {
@@ -71,7 +73,7 @@ void WeaponBase::PlayOnce(const std::shared_ptr<engine::AudioClip>& clip) {
 
 void WeaponBase::SecondStageShooting() {
   PlayOnce(shotSFX);
-  if (ownerIsPlayer()) kit::PlayFireAnimation(*this);
+  // The first-person view plays its fire animation here once the player holds the weapon in view.
   MuzzleToCameraPoint();
   if (shotDelay > 0 && firingMode == EFiringMode::Single) {
     StartCoroutine(ShotWithDelay());
@@ -104,7 +106,8 @@ engine::Routine WeaponBase::FireRate(float rateTime) {
     SecondStageShooting();
     --shotsNumber;
   }
-  if (!checkAmmo()) kit::ChangeEmptyToFirstAvaliable();
+  // An empty weapon is swapped by the weapons manager's change to the first available weapon,
+  // which comes with its request handling.
 }
 
 engine::Routine WeaponBase::ShotWithDelay() {
@@ -117,15 +120,16 @@ engine::Routine WeaponBase::ShotWithDelay() {
 }
 
 void WeaponBase::FinalStageShooting() {
-  if (ownerIsPlayer()) kit::ShakeOneShot(engine::Random::Range(minCameraShake, maxCameraShake));
+  if (ownerIsPlayer()) PlayerCamera::ShakeOneShot(engine::Random::Range(minCameraShake, maxCameraShake));
 }
 
 void WeaponBase::MuzzleToCameraPoint() {
   if (!ownerIsPlayer() || !projectileOuter) return;
-  engine::RaycastHit hit;
-  engine::Transform* camera = nullptr;
-  const bool hitted = kit::UpdateHit(hit, camera);
+  PlayerCamera::UpdateHit();
+  engine::Transform* camera = PlayerCamera::m_Transform();
   if (!camera) return;
+  const engine::RaycastHit& hit = PlayerCamera::hit();
+  const bool hitted = PlayerCamera::isHitted();
   const engine::Vec3 forwardPoint = camera->position() + camera->forward() * kForwardAimDistance;
   if (!hitted || !hit.transform) {
     projectileOuter->LookAt(forwardPoint);
@@ -182,7 +186,7 @@ bool WeaponBase::SwitchShootingMode() {
   firingModeIndex = (firingModeIndex + 1) % static_cast<int>(firingModes.size());
   if (firingModeIndex < 0) firingModeIndex = 0;
   firingMode = firingModes[static_cast<size_t>(firingModeIndex)];
-  kit::UpdateHud(false);
+  WeaponsManager::UpdateHud(false);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ref.h"
 #include "engine/routine.h"
 #include "weapons/damage.h"
+#include "weapons/firearm_view.h"
 
 namespace engine {
 class AudioClip;
@@ -19,8 +20,6 @@ class AudioSource;
 }  // namespace engine
 
 namespace weapons {
-
-enum class EFiringMode { Automatic = 0, Single = 1, Double = 2, Triple = 3 };
 
 class IWeapon {
  public:

@@ -4,8 +4,12 @@
 
 namespace engine {
 
+void Material::Describe(TypeBuilder<Material>& t) {
+  OUTBREAK_FIELDS(t, color, texture, textureScale, transparent, surface);
+}
+
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
-  OUTBREAK_FIELDS(t, mesh, color, texture, textureScale, transparent, castShadows);
+  OUTBREAK_FIELDS(t, mesh, color, texture, textureScale, transparent, castShadows, material);
 }
 
 void RenderSettings::Describe(TypeBuilder<RenderSettings>& t) {
@@ -13,6 +17,7 @@ void RenderSettings::Describe(TypeBuilder<RenderSettings>& t) {
 }
 
 void RegisterRenderTypes() {
+  TypeRegistry::Get().RegisterAsset<Material>("Material");
   TypeRegistry::Get().RegisterComponent<MeshRenderer>("MeshRenderer");
   TypeRegistry::Get().RegisterComponent<RenderSettings>("RenderSettings");
 }
