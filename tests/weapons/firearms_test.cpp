@@ -40,7 +40,7 @@ TEST_F(FirearmsTest, AReloadTimedBySoundIsBusyForTheSoundsLength) {
   Hold([&](Firearms& f) {
     f.reloadSFX = sound;
     f.projectiles[0].currentAmmo = 25;
-  });
+  }, 50);
   gun->StartReloading();
   EXPECT_TRUE(gun->isReloading());
   Seconds(0.85);
@@ -67,10 +67,13 @@ TEST_F(FirearmsTest, EachShotTurnsTheMuzzleWithinTheDispersion) {
   for (float dispersion : {0.f, 10.f, 50.f}) {
     SCOPED_TRACE(dispersion);
     Hold([&](Firearms& f) { f.dispersion = dispersion; });
+    // The aim alone: the muzzle turned at the point under the crosshair, no spread.
+    gun->dispersion = 0;
+    gun->MuzzleToCameraPoint();
     const engine::Quat aim = gun->projectileOuter->rotation();
+    gun->dispersion = dispersion;
     float widestUp = 0, widestSide = 0;
     for (int i = 0; i < 400; ++i) {
-      gun->projectileOuter->SetRotation(aim);
       gun->MuzzleToCameraPoint();
       // The turn relative to the aim, in the muzzle's own axes.
       const engine::Vec3 d = aim.Inverse() * gun->projectileOuter->forward();
@@ -102,6 +105,43 @@ TEST_F(FirearmsTest, SlotsKeepTheirOwnMagazines) {
   EXPECT_EQ(gun->projectileIndex, 0);
   EXPECT_EQ(gun->projectiles[0].currentAmmo, 9);
   EXPECT_EQ(gun->projectiles[1].currentAmmo, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FirearmsTest, AReloadMovesWhatTheMagazineLacksFromTheStore) {
+  struct Case {
+    int loaded, store, loadedAfter, storeAfter;
+    bool starts;
+  } cases[] = {{25, 10, 32, 3, true}, {25, 3, 28, 0, true}, {0, 100, 32, 68, true}, {32, 10, 32, 10, false},
+               {25, 0, 25, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.loaded << " loaded, " << c.store << " stored");
+    Hold([&](Firearms& f) { f.projectiles[0].currentAmmo = c.loaded; }, c.store);
+    gun->StartReloading();
+    EXPECT_EQ(gun->isReloading(), c.starts);
+    Seconds(0.3);  // longer than the 0.15 s of a reload without animation or sound
+    EXPECT_FALSE(gun->isReloading());
+    EXPECT_EQ(gun->currentSlot()->currentAmmo, c.loadedAfter);
+    EXPECT_EQ(weapons::AmmoBackpack::GetCurrentAmmo(0), c.storeAfter);
+  }
+}
+
+TEST_F(FirearmsTest, TheLastCartridgeStartsTheReloadAtOnceAndHeldFireWaitsForIt) {
+  Hold([](Firearms& f) {
+    f.rateOfFire = 600;
+    f.projectiles[0].currentAmmo = 2;
+  }, 50);
+  EXPECT_EQ(HoldFire(8).size(), 2u);  // both shots, 0.1 s apart
+  EXPECT_TRUE(gun->isReloading());
+  // Fire held through the reload: nothing until the magazine is full again.
+  EXPECT_TRUE(HoldFire(3).empty());
+  Seconds(0.2);
+  EXPECT_EQ(gun->currentSlot()->currentAmmo, 32);
+  EXPECT_EQ(weapons::AmmoBackpack::GetCurrentAmmo(0), 18);  // 50 less a full magazine
+  EXPECT_EQ(HoldFire(1).size(), 1u);
 }
 
 }  // namespace

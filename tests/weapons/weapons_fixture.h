@@ -9,7 +9,9 @@
 #include "engine/audio.h"
 #include "runtime/core/log_buffer.h"
 #include "tests/runtime/world_fixture.h"
+#include "weapons/ammo_backpack.h"
 #include "weapons/firearms.h"
+#include "weapons/player_camera.h"
 #include "weapons/weapons_types.h"
 
 namespace testing_weapons {
@@ -65,11 +67,20 @@ class WeaponsTest : public testing_world::WorldTest {
     weapons::RegisterTypes();
   }
 
-  // The player stand-in with a firearm that `setup` configures before the scene starts.
-  template <class Setup>
-  void Hold(Setup setup) {
+  // The player stand-in with a firearm that `setup` configures before the scene starts, its
+  // camera looking along +z, and a store holding `storeAmmo` of kind 0. `more` adds to the scene.
+  template <class Setup, class More = void (*)(runtime::World&)>
+  void Hold(Setup setup, int storeAmmo = 0, More more = [](runtime::World&) {}) {
     Scene("Range", [&](runtime::World& w) {
+      auto* store = w.CreateObject("Store");
+      auto backpack = std::make_shared<weapons::AmmoBackpack>();
+      backpack->ammunition.push_back({storeAmmo, 999, nullptr});
+      w.AddComponent(*store, backpack, 0);
       player = w.CreateObject("Player");
+      auto* camera = w.CreateObject("Camera", &player->transform());
+      camera->transform().SetLocalPosition({0, 1.6f, 0});
+      w.AddComponent(*camera, std::make_shared<weapons::PlayerCamera>(), engine::HooksOf<weapons::PlayerCamera>());
+      more(w);
       w.AddComponent(*player, std::make_shared<StandIn>(), 0);
       w.AddComponent(*player, std::make_shared<engine::AudioSource>(), engine::HooksOf<engine::AudioSource>());
       weaponObject = w.CreateObject("Rifle", &player->transform());
