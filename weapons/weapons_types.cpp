@@ -4,11 +4,13 @@
 #include "weapons/ammo_backpack.h"
 #include "weapons/damage.h"
 #include "weapons/firearm_view.h"
+#include "weapons/firearms.h"
 #include "weapons/game_settings.h"
 #include "weapons/hud_elements.h"
 #include "weapons/player_camera.h"
 #include "weapons/shell.h"
 #include "weapons/surface_detector.h"
+#include "weapons/weapon_base.h"
 #include "weapons/weapons_manager.h"
 
 namespace weapons {
@@ -28,6 +30,12 @@ void RegisterDamageTypes(engine::TypeRegistry& registry) {
   // The owner is a weak character reference and is read through the receiver, not as a field.
   auto info = registry.RegisterStruct<DamageInfo>("DamageInfo");
   OUTBREAK_FIELDS(info, damage, source, type);
+}
+
+void RegisterWeaponTypes(engine::TypeRegistry& registry) {
+  registry.RegisterComponent<WeaponBase>("WeaponBase");
+  registry.RegisterStruct<Firearms::ProjectileSlot>("ProjectileSlot");
+  registry.RegisterComponent<Firearms>("Firearms");
 }
 
 }  // namespace
@@ -62,6 +70,7 @@ void RegisterTypes() {
   registry.RegisterStruct<SurfaceDetector::SurfaceData>("SurfaceData");
   registry.RegisterComponent<SurfaceDetector>("SurfaceDetector");
   registry.RegisterComponent<WeaponsManager>("WeaponsManager");
+  RegisterWeaponTypes(registry);
 }
 
 }  // namespace weapons
