@@ -14,6 +14,7 @@
 #include "menus/menus_types.h"
 #include "runtime/core/builtin_types.h"
 #include "story/story_types.h"
+#include "weapons/weapons_types.h"
 
 namespace app {
 
@@ -34,6 +35,7 @@ void RegisterGameTypes() {
     menus::RegisterTypes();
     story::RegisterTypes();
     enemies::RegisterTypes();
+    weapons::RegisterTypes();
     return true;
   }();
   (void)registered;
