@@ -1,7 +1,8 @@
-// Visual effects: particle systems and lights. Particles are simulated coarsely (how many are
-// alive, how old each one is); drawing them is the window's business.
+// Visual effects: particle systems and lights. Particles fly in the world (speed, spread,
+// gravity) and change size and colour over their life; drawing them is the window's business.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,20 @@ namespace engine {
 template <class T>
 class TypeBuilder;
 
+// One living particle, in world space.
+struct Particle {
+  Vec3 position;
+  Vec3 velocity;
+  float age = 0.f;  // seconds lived
+};
+
 // Emits particles at `rateOverTime` per second for `duration` seconds (again and again when
 // looping); each lives `startLifetime` seconds. Its clock runs on scaled time × simulationSpeed.
+// A particle starts within `shapeRadius` of the object, flying at `startSpeed` along the object's
+// forward axis turned by up to `shapeAngle` degrees (180: every way), falls by gravity ×
+// `gravityModifier` (negative: rises, as smoke), and grows from `startSize` to `startSize` ×
+// `sizeOverLifetime` while its colour goes from `startColor` to `endColor` if `colorOverLifetime`.
+// A muzzle flash: a burst, no rate, short life; sparks: a burst, fast, with gravity.
 // Play, Stop and Clear act on the particle systems of the child objects too.
 class ParticleSystem : public Component {
  public:
@@ -27,6 +40,14 @@ class ParticleSystem : public Component {
   int burstCount = 0;           // particles emitted at once at the start of each cycle
   int maxParticles = 1000;
   Color startColor;
+  float startSpeed = 1.f;        // metres per second
+  float startSize = 0.12f;       // metres across
+  float shapeAngle = 25.f;       // degrees off the forward axis
+  float shapeRadius = 0.1f;      // metres
+  float gravityModifier = 0.f;   // times 9.81 m/s² downwards
+  float sizeOverLifetime = 1.f;  // size at the end of life, times startSize
+  bool colorOverLifetime = false;
+  Color endColor{1, 1, 1, 0};
 
   // Starts emitting (from the beginning when stopped; resumes when paused; running: nothing).
   void Play();
@@ -46,7 +67,11 @@ class ParticleSystem : public Component {
   // After Stop at once (its particles may still live out), or once a system that does not loop
   // has emitted for its duration and its last particle is gone.
   bool isStopped() const { return !playing_; }
-  int particleCount() const { return static_cast<int>(ages_.size()); }
+  int particleCount() const { return static_cast<int>(particles_.size()); }
+  const std::vector<Particle>& particles() const { return particles_; }
+  // A particle's size and colour at its age.
+  float SizeOf(const Particle& p) const;
+  Color ColorOf(const Particle& p) const;
   float time() const { return time_; }  // seconds into the current cycle
 
   void OnEnable() override;
@@ -62,8 +87,11 @@ class ParticleSystem : public Component {
   bool paused_ = false;
   bool emitting_ = false;
   float time_ = 0.f;
+  float LifeFraction(const Particle& p) const;
+  float NextRandom();          // [0, 1)
   float emitDebt_ = 0.f;       // fraction of a particle owed by the rate
-  std::vector<float> ages_;    // seconds lived, per particle
+  std::uint32_t random_ = 0x9e3779b9u;  // its own, so that effects never shift the game's random numbers
+  std::vector<Particle> particles_;
 };
 
 enum class LightType { Spot, Directional, Point, Area };

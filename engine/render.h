@@ -27,12 +27,20 @@ class MeshRenderer : public Component {
   std::string mesh;
   Color color{0.8f, 0.8f, 0.8f, 1.f};
   // Empty: plain colour. A texture made by the renderer ("bricks", "concrete", "asphalt",
-  // "wood", "metal", "grass", "tiles", "crate", "blood", "checker") or a PNG/JPG file under the
+  // "wood", "metal", "grass", "tiles", "crate", "blood", "checker";
+  // 2x2 sheets of bullet holes "holes_concrete", "holes_brick", "holes_metal", "holes_wood",
+  // "holes_flesh", and "scorch", all see-through round the mark) or a PNG/JPG file under the
   // content folder ("textures/wall.png"). It multiplies the colour.
   std::string texture;
   // Metres per texture tile on boxes, planes and ground, so a long wall repeats its bricks.
   float textureScale = 1.f;
   bool transparent = false;  // blended with what is behind (decals, fades); colour.a is its opacity
+  // A texture that is a sheet of `sheetColumns` x `sheetRows` equal pictures shows only picture
+  // `frame` on the mesh: frames count along a row from the left, rows from the bottom (v up).
+  // Sizes below 1 count as 1; a frame outside the sheet wraps round.
+  int sheetColumns = 1;
+  int sheetRows = 1;
+  int frame = 0;
   bool castShadows = true;
   static void Describe(TypeBuilder<MeshRenderer>& t);
 };

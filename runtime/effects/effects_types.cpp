@@ -6,7 +6,8 @@ namespace engine {
 
 void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
   OUTBREAK_FIELDS(t, loop, playOnAwake, duration, startLifetime, simulationSpeed, rateOverTime, burstCount,
-                  maxParticles, startColor)
+                  maxParticles, startColor, startSpeed, startSize, shapeAngle, shapeRadius, gravityModifier,
+                  sizeOverLifetime, colorOverLifetime, endColor)
       .Property("isPlaying", &ParticleSystem::isPlaying)
       .Property("isEmitting", &ParticleSystem::isEmitting)
       .Property("isPaused", &ParticleSystem::isPaused)

@@ -1,4 +1,4 @@
-// Coarse particle simulation: ages only, enough to know how many live and when a system is done.
+// Particle simulation in world space: where each particle flies, how old it is, when a system is done.
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +9,8 @@
 namespace engine {
 
 namespace {
+
+constexpr float kTwoPi = 6.2831853f;
 
 // The systems on the child objects, which Play, Stop and Clear reach too.
 template <class Fn>
@@ -37,7 +39,7 @@ void ParticleSystem::StopOwn(bool clear) {
   emitting_ = false;
   paused_ = false;
   playing_ = false;
-  if (clear) ages_.clear();
+  if (clear) particles_.clear();
   time_ = 0.f;
 }
 
@@ -57,8 +59,8 @@ void ParticleSystem::StopAndClear() {
 }
 
 void ParticleSystem::Clear() {
-  ages_.clear();
-  ForChildren(*this, [](ParticleSystem& p) { p.ages_.clear(); });
+  particles_.clear();
+  ForChildren(*this, [](ParticleSystem& p) { p.particles_.clear(); });
 }
 
 void ParticleSystem::Pause() {
@@ -68,9 +70,45 @@ void ParticleSystem::Pause() {
   });
 }
 
+float ParticleSystem::NextRandom() {
+  // xorshift32: enough for where sparks fly.
+  random_ ^= random_ << 13;
+  random_ ^= random_ >> 17;
+  random_ ^= random_ << 5;
+  return static_cast<float>(random_ >> 8) / 16777216.f;
+}
+
 void ParticleSystem::Emit(int count) {
-  int room = std::max(0, maxParticles - particleCount());
-  ages_.insert(ages_.end(), static_cast<size_t>(std::clamp(count, 0, room)), 0.f);
+  const int room = std::max(0, maxParticles - particleCount());
+  const int n = std::clamp(count, 0, room);
+  const Vec3 origin = transform().position();
+  const Quat turn = transform().rotation();
+  const float cosMax = std::cos(math::Clamp(shapeAngle, 0.f, 180.f) * math::kDeg2Rad);
+  for (int i = 0; i < n; ++i) {
+    // A direction in the cone about forward, even over its cap; a start point in the ball.
+    const float cosT = 1.f - NextRandom() * (1.f - cosMax), sinT = std::sqrt(std::max(0.f, 1.f - cosT * cosT));
+    const float phi = NextRandom() * kTwoPi;
+    const Vec3 dir = turn * Vec3{sinT * std::cos(phi), sinT * std::sin(phi), cosT};
+    const float cosB = 2.f * NextRandom() - 1.f, sinB = std::sqrt(std::max(0.f, 1.f - cosB * cosB)), psi = NextRandom() * kTwoPi;
+    const float reach = std::max(0.f, shapeRadius) * std::cbrt(NextRandom());
+    const Vec3 offset = Vec3{sinB * std::cos(psi), sinB * std::sin(psi), cosB} * reach;
+    particles_.push_back({origin + offset, dir * startSpeed, 0.f});
+  }
+}
+
+float ParticleSystem::LifeFraction(const Particle& p) const {
+  return startLifetime > 0.f ? math::Clamp01(p.age / startLifetime) : 1.f;
+}
+
+float ParticleSystem::SizeOf(const Particle& p) const {
+  return std::max(0.f, startSize * math::LerpUnclamped(1.f, sizeOverLifetime, LifeFraction(p)));
+}
+
+Color ParticleSystem::ColorOf(const Particle& p) const {
+  if (!colorOverLifetime) return startColor;
+  const float t = LifeFraction(p);
+  return {math::Lerp(startColor.r, endColor.r, t), math::Lerp(startColor.g, endColor.g, t),
+          math::Lerp(startColor.b, endColor.b, t), math::Lerp(startColor.a, endColor.a, t)};
 }
 
 void ParticleSystem::OnEnable() {
@@ -80,9 +118,14 @@ void ParticleSystem::OnEnable() {
 void ParticleSystem::OnDisable() { StopOwn(true); }
 
 void ParticleSystem::Advance(float dt) {
-  for (float& age : ages_) age += dt;
+  const Vec3 fall = Vec3::down() * (9.81f * gravityModifier * dt);
+  for (Particle& p : particles_) {
+    p.age += dt;
+    p.velocity = p.velocity + fall;
+    p.position = p.position + p.velocity * dt;
+  }
   float life = std::max(0.f, startLifetime);
-  std::erase_if(ages_, [life](float age) { return age >= life; });
+  std::erase_if(particles_, [life](const Particle& p) { return p.age >= life; });
 
   if (emitting_) {
     float cycle = std::max(duration, 1e-3f);
@@ -104,11 +147,11 @@ void ParticleSystem::Advance(float dt) {
     Emit(whole);
   }
   // A finished system counts as playing until its last particle is gone.
-  if (!emitting_ && ages_.empty()) playing_ = false;
+  if (!emitting_ && particles_.empty()) playing_ = false;
 }
 
 void ParticleSystem::Update() {
-  if (!playing_ && ages_.empty()) return;
+  if (!playing_ && particles_.empty()) return;
   if (paused_) return;
   float dt = Time::deltaTime() * std::max(0.f, simulationSpeed);
   if (dt > 0.f) Advance(dt);

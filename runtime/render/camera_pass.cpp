@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <tuple>
 
 #include "engine/effects.h"
@@ -26,6 +27,7 @@ layout(location = 3) in mat4 aModel;         // per instance, as are the next th
 layout(location = 7) in mat3 aNormalMatrix;
 layout(location = 10) in vec4 aColor;
 layout(location = 11) in vec4 aSizeScale;    // the mesh's units in metres along its axes; metres per tile
+layout(location = 12) in vec4 aUvRect;       // offset and scale of the texture coordinates: a sheet's frame
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
 uniform float uWorldUv;      // 1: texture coordinates from the position in metres
@@ -40,7 +42,7 @@ void main() {
   vec3 p = aPosition * aSizeScale.xyz;
   vec3 n = abs(aNormal);
   vec2 metres = n.x > n.y && n.x > n.z ? p.zy : (n.y > n.z ? p.xz : p.xy);
-  vUv = mix(aUv, metres / aSizeScale.w, uWorldUv);
+  vUv = mix(aUv * aUvRect.zw + aUvRect.xy, metres / aSizeScale.w, uWorldUv);
   vec4 world = aModel * vec4(aPosition, 1.0);
   // The length is taken per pixel: across a large triangle (a long road) it is far from linear.
   vToCamera = world.xyz - uCameraPosition;
@@ -61,13 +63,27 @@ uniform vec3 uAmbient;
 uniform float uUnlit;
 uniform vec3 uFog;             // start, end, on
 uniform vec3 uFogColor;
+uniform vec3 uCameraPosition;
+uniform int uPointCount;
+uniform vec4 uPointPosition[MAX_POINT_LIGHTS];  // where, and the range
+uniform vec3 uPointColor[MAX_POINT_LIGHTS];     // times the intensity
 out vec4 fragColor;
 void main() {
   vec4 texel = texture(uTexture, vUv);
   if (texel.a < uAlphaCut) discard;
   vec4 base = vColor * texel;
-  float diffuse = max(dot(normalize(vNormal), uLightDirection), 0.0);
-  vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse);
+  vec3 normal = normalize(vNormal);
+  vec3 light = uAmbient + uLightColor * max(dot(normal, uLightDirection), 0.0);
+  // Point lights fade to nothing at their range, so a light leaving the list never pops.
+  vec3 world = uCameraPosition + vToCamera;
+  for (int i = 0; i < MAX_POINT_LIGHTS; ++i) {
+    if (i >= uPointCount) break;
+    vec3 toLight = uPointPosition[i].xyz - world;
+    float distance = length(toLight);
+    float falloff = clamp(1.0 - distance / max(uPointPosition[i].w, 0.001), 0.0, 1.0);
+    light += uPointColor[i] * (falloff * falloff * max(dot(normal, toLight / max(distance, 0.0001)), 0.0));
+  }
+  vec3 lit = base.rgb * light;
   vec3 rgb = mix(lit, base.rgb, uUnlit);
   float fog = uFog.z * clamp((length(vToCamera) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
   fragColor = vec4(mix(rgb, uFogColor, fog), base.a);
@@ -99,22 +115,23 @@ void main() {
 }
 )";
 
-// Identity placement, white, unit size: what the particle quads (already in the world) are drawn with.
-std::array<float, kInstanceFloats> ParticleInstance(engine::Color c) {
-  std::array<float, kInstanceFloats> v{};
-  const Mat4 identity;
-  std::copy(identity.m, identity.m + 16, v.begin());
-  const auto normal = NormalMatrix(identity);
-  std::copy(normal.begin(), normal.end(), v.begin() + 16);
-  const float rest[8] = {c.r, c.g, c.b, c.a, 1, 1, 1, 1};
-  std::copy(rest, rest + 8, v.begin() + 25);
-  return v;
+// One particle: the unit quad turned to face the camera, at the particle's place and size.
+void StageParticle(std::vector<float>& staged, Vec3 position, Vec3 right, Vec3 up, Vec3 forward, float size, engine::Color c) {
+  const Vec3 x = right * size, y = up * size, z = forward * size;
+  const float v[kInstanceFloats] = {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, position.x, position.y, position.z, 1,
+                                    1, 0, 0, 0, 1, 0, 0, 0, 1,  // unlit: the normal does not matter
+                                    c.r, c.g, c.b, c.a, 1, 1, 1, 1, 0, 0, 1, 1};
+  staged.insert(staged.end(), v, v + kInstanceFloats);
+}
+
+std::string WithPointLights(const char* body) {
+  return "#define MAX_POINT_LIGHTS " + std::to_string(kMaxPointLights) + "\n" + body;
 }
 
 }  // namespace
 
 CameraPass::CameraPass(bool es) {
-  program_ = BuildProgram(es, kVertexBody, kFragmentBody, "Renderer");
+  program_ = BuildProgram(es, kVertexBody, WithPointLights(kFragmentBody).c_str(), "Renderer");
   if (!program_) return;
   skyProgram_ = BuildProgram(es, kSkyVertexBody, kSkyFragmentBody, "Renderer sky");
   if (!skyProgram_) return;
@@ -130,6 +147,9 @@ CameraPass::CameraPass(bool es) {
   uUnlit_ = glGetUniformLocation(p, "uUnlit");
   uFog_ = glGetUniformLocation(p, "uFog");
   uFogColor_ = glGetUniformLocation(p, "uFogColor");
+  uPointCount_ = glGetUniformLocation(p, "uPointCount");
+  uPointPosition_ = glGetUniformLocation(p, "uPointPosition");
+  uPointColor_ = glGetUniformLocation(p, "uPointColor");
   GLuint s = skyProgram_;
   uSkyRight_ = glGetUniformLocation(s, "uRight");
   uSkyUp_ = glGetUniformLocation(s, "uUp");
@@ -180,6 +200,28 @@ void CameraPass::Clear(const Eye& eye, float aspect) {
   }
 }
 
+void CameraPass::SetPointLights(const Eye& eye, const Lighting& lighting) {
+  // The nearest few to this point of view, when the scene has more than the shader takes.
+  nearest_.clear();
+  if (lighting.points) nearest_.assign(lighting.points->begin(), lighting.points->end());
+  auto away = [&](const PointLight& l) { return (l.position - eye.position).sqrMagnitude(); };
+  if (nearest_.size() > static_cast<size_t>(kMaxPointLights)) {
+    std::partial_sort(nearest_.begin(), nearest_.begin() + kMaxPointLights, nearest_.end(),
+                      [&](const PointLight& a, const PointLight& b) { return away(a) < away(b); });
+    nearest_.resize(kMaxPointLights);
+  }
+  float positions[4 * kMaxPointLights] = {}, colors[3 * kMaxPointLights] = {};
+  for (size_t i = 0; i < nearest_.size(); ++i) {
+    const PointLight& l = nearest_[i];
+    const float p[4] = {l.position.x, l.position.y, l.position.z, l.range}, c[3] = {l.color.r, l.color.g, l.color.b};
+    std::copy(p, p + 4, positions + 4 * i);
+    std::copy(c, c + 3, colors + 3 * i);
+  }
+  glUniform1i(uPointCount_, static_cast<int>(nearest_.size()));
+  glUniform4fv(uPointPosition_, kMaxPointLights, positions);
+  glUniform3fv(uPointColor_, kMaxPointLights, colors);
+}
+
 void CameraPass::Batch(const std::vector<const SceneDraw*>& draws, std::vector<Call>& calls) {
   calls.clear();
   for (const SceneDraw* d : draws) {
@@ -188,19 +230,12 @@ void CameraPass::Batch(const std::vector<const SceneDraw*>& draws, std::vector<C
     if (!calls.empty() && calls.back().mesh == d->mesh && calls.back().texture == d->texture)
       ++calls.back().count;
     else
-      calls.push_back({d->mesh, d->texture, index, 1, -1});
+      calls.push_back({d->mesh, d->texture, index, 1});
   }
 }
 
 void CameraPass::Issue(const Call& call, MeshCache& meshes, FrameStats& stats) {
   const MeshBuffer& mesh = *call.mesh;
-  if (call.particles >= 0) {
-    const auto& quads = quads_[call.particles];
-    MeshBuffer& stream = meshes.particles();
-    glBindBuffer(GL_ARRAY_BUFFER, stream.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(Vertex)), quads.data(), GL_DYNAMIC_DRAW);
-    stream.count = static_cast<int>(quads.size());
-  }
   glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instances_);
   const GLsizei stride = kInstanceFloats * sizeof(float);
@@ -211,6 +246,7 @@ void CameraPass::Issue(const Call& call, MeshCache& meshes, FrameStats& stats) {
   for (unsigned c = 0; c < 3; ++c) glVertexAttribPointer(a + 4 + c, 3, GL_FLOAT, GL_FALSE, stride, at(16 + 3 * c));
   glVertexAttribPointer(a + 7, 4, GL_FLOAT, GL_FALSE, stride, at(25));
   glVertexAttribPointer(a + 8, 4, GL_FLOAT, GL_FALSE, stride, at(29));
+  glVertexAttribPointer(a + 9, 4, GL_FLOAT, GL_FALSE, stride, at(33));
   glUniform1f(uWorldUv_, mesh.worldUv ? 1.f : 0.f);
   glBindTexture(GL_TEXTURE_2D, call.texture);
   glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.count, call.count);
@@ -220,7 +256,7 @@ void CameraPass::Issue(const Call& call, MeshCache& meshes, FrameStats& stats) {
 
 void CameraPass::Draw(const Eye& eye, float aspect, const Lighting& lighting, const std::vector<SceneItem>& items,
                       const std::vector<SceneDraw>& draws, const std::vector<engine::ParticleSystem*>& systems,
-                      MeshCache& meshes, unsigned white, FrameStats& stats) {
+                      MeshCache& meshes, unsigned particleTexture, FrameStats& stats) {
   ++stats.cameras;
   auto sees = [&](int layer) { return layer >= 0 && layer < 32 && (static_cast<unsigned>(eye.mask) >> layer & 1u); };
   Clear(eye, aspect);
@@ -264,33 +300,20 @@ void CameraPass::Draw(const Eye& eye, float aspect, const Lighting& lighting, co
   Batch(opaque_, solidCalls_);
   Batch(blended_, blendedCalls_);
 
-  // Particles: camera-facing quads around their emitter, each at a place of its own.
-  const Vec3 right = eye.rotation * Vec3::right(), up = eye.rotation * Vec3::up(), back = -(eye.rotation * Vec3::forward());
+  // Particles: camera-facing quads, one instance each, a call per system.
+  const Vec3 right = eye.rotation * Vec3::right(), up = eye.rotation * Vec3::up(), forward = eye.rotation * Vec3::forward();
   particleCalls_.clear();
-  size_t used = 0;
   for (engine::ParticleSystem* ps : systems) {
     if (!sees(ps->gameObject().layer())) continue;
-    const int count = std::min(ps->particleCount(), std::max(ps->maxParticles, 0));
+    const auto& particles = ps->particles();
+    const int count = std::min(static_cast<int>(particles.size()), std::max(ps->maxParticles, 0));
     if (count <= 0) continue;
-    if (quads_.size() <= used) quads_.emplace_back();
-    auto& quads = quads_[used];
-    quads.clear();
-    const Vec3 origin = ps->transform().position();
+    const int first = static_cast<int>(staged_.size() / kInstanceFloats);
     for (int i = 0; i < count; ++i) {
-      // A fixed spread per index: the simulation keeps ages, not places.
-      unsigned h = static_cast<unsigned>(i) * 2654435761u;
-      float fx = static_cast<float>(h & 1023) / 1023.f - 0.5f, fz = static_cast<float>((h >> 10) & 1023) / 1023.f - 0.5f;
-      float fy = static_cast<float>((h >> 20) & 1023) / 1023.f;
-      Vec3 c = origin + Vec3{fx * 0.6f, fy * 0.8f, fz * 0.6f};
-      float s = 0.06f;
-      Vec3 a = c - right * s - up * s, b = c + right * s - up * s, d = c + right * s + up * s, e = c - right * s + up * s;
-      for (Vec3 p : {a, b, d, a, d, e}) quads.push_back({p.x, p.y, p.z, back.x, back.y, back.z, 0, 0});
+      const engine::Particle& p = particles[static_cast<size_t>(i)];
+      StageParticle(staged_, p.position, right, up, forward, ps->SizeOf(p), ps->ColorOf(p));
     }
-    const int index = static_cast<int>(staged_.size() / kInstanceFloats);
-    const auto instance = ParticleInstance(ps->startColor);
-    staged_.insert(staged_.end(), instance.begin(), instance.end());
-    particleCalls_.push_back({&meshes.particles(), white, index, 1, static_cast<int>(used)});
-    ++used;
+    particleCalls_.push_back({meshes.Named("Quad", ps->gameObject()), particleTexture, first, count});
     stats.particles += count;
   }
 
@@ -309,6 +332,7 @@ void CameraPass::Draw(const Eye& eye, float aspect, const Lighting& lighting, co
   else
     glUniform3f(uFog_, 0.f, 1.f, 0.f);
   glUniform3f(uFogColor_, lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b);
+  SetPointLights(eye, lighting);
   glUniform1i(uTexture_, 0);
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);

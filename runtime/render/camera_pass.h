@@ -1,7 +1,8 @@
 // One camera's pass over the frame's draws: clearing (sky, colour or depth), the layers of its
 // mask up to their cull distances, what lies outside its view left out, the solid draws sorted by
-// mesh and texture with each run of one mesh and texture drawn instanced in one call, particles,
-// then see-through draws farthest first. Needs the OpenGL context current.
+// mesh and texture with each run of one mesh and texture drawn instanced in one call, particles
+// (an instanced call per system), then see-through draws farthest first. Lit by the sun, the
+// ambient light and the nearest point lights. Needs the OpenGL context current.
 #pragma once
 
 #include <array>
@@ -30,6 +31,15 @@ struct Eye {
   engine::Color background = kSkyColor;
 };
 
+// A point light of the scene: its colour is times its intensity.
+struct PointLight {
+  engine::Vec3 position;
+  engine::Color color;
+  float range;
+};
+// How many point lights shine on one camera's pass at once: the nearest to it.
+inline constexpr int kMaxPointLights = 8;
+
 // The light and air of the frame.
 struct Lighting {
   engine::Vec3 toLight = engine::Vec3::up();
@@ -38,6 +48,7 @@ struct Lighting {
   bool fog = false;
   float fogStart = 0, fogEnd = 1;
   engine::Color fogColor = kSkyColor;
+  const std::vector<PointLight>* points = nullptr;  // every enabled one
 };
 
 // One object of the frame, as every camera sees it.
@@ -68,30 +79,31 @@ class CameraPass {
 
   void Draw(const Eye& eye, float aspect, const Lighting& lighting, const std::vector<SceneItem>& items,
             const std::vector<SceneDraw>& draws, const std::vector<engine::ParticleSystem*>& systems, MeshCache& meshes,
-            unsigned white, FrameStats& stats);
+            unsigned particleTexture, FrameStats& stats);
 
  private:
   struct Call {
     const MeshBuffer* mesh;
     unsigned texture;
     int first, count;  // instances
-    int particles;     // a particle system's quads are in `quads_[particles]`; -1: none
   };
   void Clear(const Eye& eye, float aspect);
+  void SetPointLights(const Eye& eye, const Lighting& lighting);
   // Adds the draws as calls, one per run of the same mesh and texture.
   void Batch(const std::vector<const SceneDraw*>& draws, std::vector<Call>& calls);
   void Issue(const Call& call, MeshCache& meshes, FrameStats& stats);
 
   unsigned program_ = 0, skyProgram_ = 0, emptyVao_ = 0, instances_ = 0;
   int uViewProjection_ = -1, uCameraPosition_ = -1, uWorldUv_ = -1, uTexture_ = -1, uAlphaCut_ = -1,
-      uLightDirection_ = -1, uLightColor_ = -1, uAmbient_ = -1, uUnlit_ = -1, uFog_ = -1, uFogColor_ = -1;
+      uLightDirection_ = -1, uLightColor_ = -1, uAmbient_ = -1, uUnlit_ = -1, uFog_ = -1, uFogColor_ = -1,
+      uPointCount_ = -1, uPointPosition_ = -1, uPointColor_ = -1;
   int uSkyRight_ = -1, uSkyUp_ = -1, uSkyForward_ = -1, uSkyTan_ = -1, uSkyHorizon_ = -1, uSkyZenith_ = -1;
   // Kept between passes so that a frame makes no new allocations.
   std::vector<char> visible_;
   std::vector<const SceneDraw*> opaque_, blended_;
   std::vector<float> staged_;
   std::vector<Call> solidCalls_, particleCalls_, blendedCalls_;
-  std::vector<std::vector<Vertex>> quads_;
+  std::vector<PointLight> nearest_;
 };
 
 }  // namespace runtime::render

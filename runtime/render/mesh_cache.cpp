@@ -43,8 +43,8 @@ MeshBuffer Upload(const std::vector<Vertex>& v, bool dynamic) {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(6 * sizeof(float)));
-  // Per instance: four columns of the model matrix, three of the normal matrix, colour, size.
-  for (unsigned a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + 9; ++a) {
+  // Per instance: four columns of the model matrix, three of the normal matrix, colour, size, texture rectangle.
+  for (unsigned a = kFirstInstanceAttribute; a < kFirstInstanceAttribute + kInstanceAttributes; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
@@ -72,11 +72,10 @@ std::string PathOf(const engine::GameObject& o) {
 MeshCache::MeshCache() {
   cube_ = Upload(BoxMesh());
   sphere_ = Upload(RoundMesh(1.f, 0.f));
-  particles_ = Upload({}, true);
 }
 
 MeshCache::~MeshCache() {
-  Free(cube_), Free(sphere_), Free(particles_);
+  Free(cube_), Free(sphere_);
   for (auto& [k, b] : named_) Free(b);
   for (auto& [k, b] : capsules_) Free(b);
   for (auto& [k, b] : colliderMeshes_) Free(b);

@@ -33,8 +33,10 @@ struct MeshBuffer {
 };
 
 // The per-instance inputs of the scene's shader: model matrix, normal matrix, colour, size in
-// metres per unit and metres per texture tile. They follow the mesh's own three.
-inline constexpr int kInstanceFloats = 16 + 9 + 4 + 4;
+// metres per unit and metres per texture tile, the texture's offset and scale (a sheet's frame).
+// They follow the mesh's own three.
+inline constexpr int kInstanceFloats = 16 + 9 + 4 + 4 + 4;
+inline constexpr int kInstanceAttributes = 4 + 3 + 3;
 inline constexpr unsigned kFirstInstanceAttribute = 3;
 
 class MeshCache {
@@ -46,8 +48,6 @@ class MeshCache {
 
   const MeshBuffer* cube() const { return &cube_; }
   const MeshBuffer* sphere() const { return &sphere_; }
-  // The stream of particle quads, filled again for each system drawn.
-  MeshBuffer& particles() { return particles_; }
   // A named mesh; an unknown name warns once per object and gives the box.
   const MeshBuffer* Named(const std::string& name, const engine::GameObject& object);
   const MeshBuffer* Capsule(float radius, float height);
@@ -59,7 +59,7 @@ class MeshCache {
   void EndFrame();
 
  private:
-  MeshBuffer cube_, sphere_, particles_;
+  MeshBuffer cube_, sphere_;
   std::map<std::string, MeshBuffer> named_;
   std::map<int, MeshBuffer> capsules_;                          // by the cylinder's length per radius
   std::unordered_map<const void*, MeshBuffer> colliderMeshes_;  // mesh and terrain colliders

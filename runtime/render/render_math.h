@@ -81,6 +81,16 @@ inline std::array<float, 9> NormalMatrix(const Mat4& m) {
   return r;
 }
 
+// Where frame `frame` of a sheet of `columns` x `rows` pictures lies in texture coordinates:
+// u offset, v offset, u scale, v scale. Frames run along a row, rows from v = 0 up; sizes below
+// 1 count as 1 and a frame outside the sheet wraps round, so content cannot pick nothing.
+inline std::array<float, 4> SheetFrame(int columns, int rows, int frame) {
+  const int c = std::max(columns, 1), r = std::max(rows, 1);
+  const long count = static_cast<long>(c) * r;
+  const long f = ((static_cast<long>(frame) % count) + count) % count;
+  return {static_cast<float>(f % c) / c, static_cast<float>(f / c) / r, 1.f / c, 1.f / r};
+}
+
 // The view's six planes (Gribb and Hartmann), each pointing inwards: a sphere wholly behind one
 // of them cannot be seen.
 struct Frustum {

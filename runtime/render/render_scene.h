@@ -55,6 +55,8 @@ class RenderScene {
   engine::Light* DirectionalLight() const;
   engine::RenderSettings* Settings() const;
   const std::vector<engine::ParticleSystem*>& particleSystems() const { return particles_; }
+  // Every enabled light, in the order they were enabled.
+  const std::vector<engine::Light*>& lights() const { return lights_; }
 
  private:
   void Hear(engine::Component& c, World::ComponentEvent e);

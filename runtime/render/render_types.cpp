@@ -5,7 +5,7 @@
 namespace engine {
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
-  OUTBREAK_FIELDS(t, mesh, color, texture, textureScale, transparent, castShadows);
+  OUTBREAK_FIELDS(t, mesh, color, texture, textureScale, transparent, castShadows, sheetColumns, sheetRows, frame);
 }
 
 void RenderSettings::Describe(TypeBuilder<RenderSettings>& t) {

@@ -89,6 +89,7 @@ class DrawList {
     transparent_ = look && look->transparent;
     textureScale_ = look && look->textureScale > 1e-4f ? look->textureScale : 1.f;
     scale_ = o.transform().lossyScale();
+    sheet_ = look ? SheetFrame(look->sheetColumns, look->sheetRows, look->frame) : SheetFrame(1, 1, 0);
     world_ = Trs(pose.position, pose.rotation, scale_);
     if (look && (!look->mesh.empty() || !d.hasCollider)) {
       Push(look->mesh.empty() ? meshes_.cube() : meshes_.Named(look->mesh, o), Mat4{}, Vec3::one());
@@ -111,6 +112,7 @@ class DrawList {
     const Vec3 metres = engine::Scale(scale_, size);
     const float rest[8] = {color_.r, color_.g, color_.b, color_.a, metres.x, metres.y, metres.z, textureScale_};
     std::copy(rest, rest + 8, d.instance.begin() + 25);
+    std::copy(sheet_.begin(), sheet_.end(), d.instance.begin() + 33);
     draws_.push_back(d);
   }
 
@@ -179,6 +181,7 @@ class DrawList {
   Color color_;
   bool transparent_ = false;
   float textureScale_ = 1.f;
+  std::array<float, 4> sheet_{};
   Vec3 scale_;
   Mat4 world_;
 };
@@ -195,6 +198,7 @@ struct Renderer::Gpu {
   std::vector<SceneDraw> draws;
   std::vector<Eye> eyes;
   std::vector<engine::ParticleSystem*> systems;
+  std::vector<PointLight> points;
 };
 
 Renderer::Renderer(bool es) : gpu_(std::make_unique<Gpu>(es)) { ok_ = gpu_->pass.ok(); }
@@ -239,6 +243,12 @@ void Renderer::Render(World& world, int width, int height) {
 
   // Every drawable's meshes, placed in the world once for all the cameras.
   const DrawnPoses poses(world);
+  g.points.clear();
+  for (const engine::Light* l : scene.lights())
+    if (l->type == engine::LightType::Point && l->range > 0 && l->intensity > 0)
+      g.points.push_back({poses.Of(l->transform()).position,
+                          {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1}, l->range});
+  lighting.points = &g.points;
   g.items.clear(), g.draws.clear();
   g.meshes.BeginFrame();
   DrawList list(g.meshes, g.items, g.draws);
@@ -267,7 +277,7 @@ void Renderer::Render(World& world, int width, int height) {
   if (g.eyes.empty()) g.eyes.emplace_back();
 
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
-  for (const Eye& eye : g.eyes) g.pass.Draw(eye, aspect, lighting, g.items, g.draws, g.systems, g.meshes, g.textures.white(), stats_);
+  for (const Eye& eye : g.eyes) g.pass.Draw(eye, aspect, lighting, g.items, g.draws, g.systems, g.meshes, g.textures.particle(), stats_);
   glBindVertexArray(0);
   glUseProgram(0);
 

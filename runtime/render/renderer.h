@@ -1,6 +1,6 @@
 // The forward renderer: draws the running world's objects from their colliders' shapes or our
-// own named meshes, textured, lit by the first directional light and an ambient term, with
-// optional fog; seen by every enabled camera in order of depth, each drawing the layers of its
+// own named meshes, textured, lit by the first directional light, an ambient term and the point
+// lights nearest each camera, with optional fog; seen by every enabled camera in order of depth, each drawing the layers of its
 // culling mask; particles as billboards; then the overlay pass (the user interface) with the
 // context still current. What it draws comes from the world's render scene (render_scene.h),
 // each camera's pass from camera_pass.h, meshes and textures from their caches.

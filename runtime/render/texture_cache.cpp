@@ -37,12 +37,16 @@ GLuint UploadTexture(const Image& image) {
 
 }  // namespace
 
-TextureCache::TextureCache() { white_ = UploadTexture({1, 1, {255, 255, 255, 255}}); }
+TextureCache::TextureCache() {
+  white_ = UploadTexture({1, 1, {255, 255, 255, 255}});
+  particle_ = UploadTexture(ProceduralTexture("particle"));
+}
 
 TextureCache::~TextureCache() {
   for (auto& [k, t] : textures_)
     if (t) glDeleteTextures(1, &t);
   if (white_) glDeleteTextures(1, &white_);
+  if (particle_) glDeleteTextures(1, &particle_);
 }
 
 unsigned TextureCache::Of(const engine::MeshRenderer* look, const std::filesystem::path& contentFolder) {

@@ -22,11 +22,13 @@ class TextureCache {
 
   // One white texel: what a plain colour is drawn with.
   unsigned white() const { return white_; }
+  // A soft round dot: what particles are drawn with.
+  unsigned particle() const { return particle_; }
   // The texture `look` names; white for none or one that cannot be made.
   unsigned Of(const engine::MeshRenderer* look, const std::filesystem::path& contentFolder);
 
  private:
-  unsigned white_ = 0;
+  unsigned white_ = 0, particle_ = 0;
   std::unordered_map<std::string, unsigned> textures_;  // 0: could not be made
 };
 

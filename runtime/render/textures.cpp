@@ -144,6 +144,99 @@ Rgba Blood(float u, float v) {
   return c;
 }
 
+// A ragged round edge about the frame's middle: 0 outside `radius` (give or take `ragged`), 1 inside.
+float Blot(float dx, float dy, float radius, float ragged, int seed, float sharpness = 40.f) {
+  const float r = std::sqrt(dx * dx + dy * dy);
+  const float edge = radius + ragged * (Fractal(std::atan2(dy, dx) / 6.2832f + 0.5f, 0.f, 8, seed, 3) - 0.5f);
+  return std::clamp((edge - r) * sharpness, 0.f, 1.f);
+}
+
+// Kinds of bullet hole, each on a 2x2 sheet of four frames that differ by their seeds. Everything
+// stays well inside its frame, so that neither filtering nor a wrap bleeds in from a neighbour.
+enum class Hole { Concrete, Brick, Metal, Wood, Flesh };
+
+Rgba HoleFrame(Hole kind, float u, float v, int seed) {
+  const float dx = u - 0.5f, dy = v - 0.5f;
+  const float r = std::sqrt(dx * dx + dy * dy);
+  const float grain = Fractal(u, v, 8, seed + 5, 2);
+  const Rgba black{0.05f, 0.05f, 0.05f, 1.f};
+  switch (kind) {
+    case Hole::Concrete:
+    case Hole::Brick: {
+      // A dark hole in a crater of broken material, with chips thrown round it.
+      const Rgba dust = kind == Hole::Brick ? Rgba{0.55f, 0.27f, 0.2f} : Rgba{0.55f, 0.54f, 0.5f};
+      float crater = Blot(dx, dy, 0.2f, 0.16f, seed);
+      for (int i = 0; i < 6; ++i) {
+        const float angle = Hash(i, seed, 81) * 6.2832f, far = 0.24f + 0.12f * Hash(i, seed, 82);
+        const float cx = std::cos(angle) * far, cy = std::sin(angle) * far;
+        crater = std::max(crater, Blot(dx - cx, dy - cy, 0.015f + 0.02f * Hash(i, seed, 83), 0.02f, seed + i, 120.f));
+      }
+      Rgba c = Mix(black, Scale(dust, 0.7f + 0.4f * grain), std::clamp((r - 0.05f) * 12.f, 0.f, 1.f));
+      c.a = crater * 0.95f;
+      return c;
+    }
+    case Hole::Metal: {
+      // A dent: a dark puncture in a bright pressed ring, scratches round it.
+      const float ring = std::clamp(1.f - std::abs(r - 0.12f) * 25.f, 0.f, 1.f);
+      Rgba c = Mix({0.32f, 0.33f, 0.36f}, {0.9f, 0.9f, 0.92f}, ring);
+      if (r < 0.06f) c = black;
+      float a = Blot(dx, dy, 0.18f, 0.04f, seed);
+      const float scratch = std::abs(std::sin(std::atan2(dy, dx) * (5 + seed % 3) + seed));
+      if (r < 0.3f && scratch > 0.985f) a = std::max(a, 0.6f), c = Rgba{0.8f, 0.8f, 0.82f};
+      c.a = a;
+      return c;
+    }
+    case Hole::Wood: {
+      // Splinters along the grain: a hole in a blot stretched sideways, with spikes.
+      const float along = dx * 0.55f, across = dy * 1.6f;
+      const float spikes = 0.08f * std::pow(std::abs(std::sin(dx * (30.f + seed * 7))), 8.f);
+      float a = Blot(along, across, 0.12f + spikes, 0.1f, seed);
+      Rgba c = Mix({0.2f, 0.12f, 0.05f}, Scale({0.86f, 0.7f, 0.46f}, 0.8f + 0.3f * grain),
+                   std::clamp((r - 0.05f) * 10.f, 0.f, 1.f));
+      if (r < 0.05f) c = black;
+      c.a = a;
+      return c;
+    }
+    case Hole::Flesh: {
+      // A wound in a splash of blood with a few drops.
+      float a = Blot(dx, dy, 0.2f, 0.22f, seed);
+      for (int i = 0; i < 5; ++i) {
+        const float angle = Hash(i, seed, 91) * 6.2832f, far = 0.25f + 0.15f * Hash(i, seed, 92);
+        a = std::max(a, Blot(dx - std::cos(angle) * far, dy - std::sin(angle) * far, 0.02f + 0.02f * Hash(i, seed, 93), 0.01f,
+                             seed + i, 120.f));
+      }
+      Rgba c = Mix({0.25f, 0.01f, 0.01f}, {0.62f, 0.05f, 0.04f}, grain);
+      if (r < 0.06f) c = {0.12f, 0.0f, 0.0f};
+      c.a = a * 0.95f;
+      return c;
+    }
+  }
+  return {0, 0, 0, 0};
+}
+
+// Frame (column, row) of a 2x2 sheet: rows count from the bottom of the picture, as a sheet's
+// frames do on a mesh (v grows upwards; painters get v from the top row).
+Rgba HoleSheet(Hole kind, float u, float v) {
+  const int column = u < 0.5f ? 0 : 1, row = v < 0.5f ? 1 : 0;
+  const float lu = u * 2 - column, lv = v * 2 - (1 - row);
+  return HoleFrame(kind, lu, lv, 100 + 17 * (row * 2 + column) + 31 * static_cast<int>(kind));
+}
+
+Rgba Scorch(float u, float v) {
+  // Soot: dark in the middle, thinning out to a ragged edge.
+  const float dx = u - 0.5f, dy = v - 0.5f, r = std::sqrt(dx * dx + dy * dy);
+  const float a = Blot(dx, dy, 0.36f, 0.14f, 131, 8.f) * std::clamp(1.1f - r * 2.f, 0.f, 1.f);
+  Rgba c = Scale({0.09f, 0.08f, 0.07f}, 0.6f + 0.8f * Fractal(u, v, 8, 132, 3));
+  c.a = std::clamp(a * (0.7f + 0.5f * Fractal(u, v, 4, 133, 2)), 0.f, 1.f);
+  return c;
+}
+
+Rgba ParticleDot(float u, float v) {
+  // White, solid in the middle and soft at the rim; particles tint it with their colour.
+  const float r = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f));
+  return {1, 1, 1, std::clamp((0.48f - r) / 0.2f, 0.f, 1.f)};
+}
+
 Rgba Checker(float u, float v) {
   bool dark = (static_cast<int>(u * 2) + static_cast<int>(v * 2)) % 2;
   return dark ? Rgba{0.25f, 0.25f, 0.25f} : Rgba{1, 1, 1};
@@ -152,7 +245,14 @@ Rgba Checker(float u, float v) {
 const std::map<std::string, std::function<Rgba(float, float)>>& Painters() {
   static const std::map<std::string, std::function<Rgba(float, float)>> painters = {
       {"bricks", Bricks}, {"concrete", Concrete}, {"asphalt", Asphalt}, {"wood", Wood},    {"metal", Metal},
-      {"grass", Grass},   {"tiles", Tiles},       {"crate", CrateFace}, {"blood", Blood}, {"checker", Checker}};
+      {"grass", Grass},   {"tiles", Tiles},       {"crate", CrateFace}, {"blood", Blood}, {"checker", Checker},
+      {"holes_concrete", [](float u, float v) { return HoleSheet(Hole::Concrete, u, v); }},
+      {"holes_brick", [](float u, float v) { return HoleSheet(Hole::Brick, u, v); }},
+      {"holes_metal", [](float u, float v) { return HoleSheet(Hole::Metal, u, v); }},
+      {"holes_wood", [](float u, float v) { return HoleSheet(Hole::Wood, u, v); }},
+      {"holes_flesh", [](float u, float v) { return HoleSheet(Hole::Flesh, u, v); }},
+      {"scorch", Scorch},
+      {"particle", ParticleDot}};
   return painters;
 }
 

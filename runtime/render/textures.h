@@ -16,7 +16,10 @@ struct Image {
 };
 
 // "bricks", "concrete", "asphalt", "wood", "metal", "grass", "tiles", "crate", "blood",
-// "checker": each repeats seamlessly; "blood" is a see-through splat. Empty when unknown.
+// "checker": each repeats seamlessly; "blood" is a see-through splat. Decals, see-through round
+// their mark: 2x2 sheets of bullet holes "holes_concrete", "holes_brick", "holes_metal",
+// "holes_wood", "holes_flesh" (chips, dents, splinters, blood), the explosion's "scorch"; and
+// "particle", the soft white dot particles are drawn with. Empty when unknown.
 Image ProceduralTexture(const std::string& name);
 bool IsProceduralTexture(const std::string& name);
 
