@@ -11,6 +11,7 @@
 #include "engine/navigation.h"
 #include "engine/ui.h"
 #include "frame/frame_types.h"
+#include "impacts/impacts_types.h"
 #include "menus/menus_types.h"
 #include "runtime/core/builtin_types.h"
 #include "story/story_types.h"
@@ -36,6 +37,7 @@ void RegisterGameTypes() {
     story::RegisterTypes();
     enemies::RegisterTypes();
     weapons::RegisterTypes();
+    impacts::RegisterTypes();
     return true;
   }();
   (void)registered;

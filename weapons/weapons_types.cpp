@@ -2,6 +2,7 @@
 
 #include "engine/registry.h"
 #include "weapons/damage.h"
+#include "weapons/projectile.h"
 
 namespace weapons {
 
@@ -22,11 +23,24 @@ void RegisterDamageTypes(engine::TypeRegistry& registry) {
   OUTBREAK_FIELDS(info, damage, source, type);
 }
 
+void RegisterProjectileTypes(engine::TypeRegistry& registry) {
+  registry.RegisterEnum<EProjectileType>("EProjectileType",
+                                         {{"Simple", EProjectileType::Simple}, {"Ballistic", EProjectileType::Ballistic}});
+  registry.RegisterEnum<EProjectileSubType>("EProjectileSubType", {{"Bullet", EProjectileSubType::Bullet},
+                                                                   {"Arrow", EProjectileSubType::Arrow},
+                                                                   {"Throw", EProjectileSubType::Throw},
+                                                                   {"Rocket", EProjectileSubType::Rocket}});
+  registry.RegisterEnum<EResetModes>("EResetModes",
+                                     {{"UpdateStart", EResetModes::UpdateStart}, {"UpdateEnd", EResetModes::UpdateEnd}});
+  registry.RegisterComponent<Projectile>("Projectile");
+}
+
 }  // namespace
 
 void RegisterTypes() {
   auto& registry = engine::TypeRegistry::Get();
   RegisterDamageTypes(registry);
+  RegisterProjectileTypes(registry);
 }
 
 }  // namespace weapons

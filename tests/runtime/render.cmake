@@ -1,13 +1,13 @@
 # The window and the renderer, off screen.
 outbreak_test(render_test ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp ${PROJECT_SOURCE_DIR}/app/game_types.cpp)
 target_link_libraries(render_test PRIVATE outbreak_runtime_window outbreak_runtime_render outbreak_runtime
-  outbreak_frame outbreak_ads outbreak_menus outbreak_story outbreak_enemies outbreak_weapons SDL2::SDL2)
+  outbreak_frame outbreak_ads outbreak_menus outbreak_story outbreak_enemies outbreak_weapons outbreak_impacts SDL2::SDL2)
 target_compile_definitions(render_test PRIVATE OUTBREAK_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
 
 # How objects look: meshes, textures, cameras and fog.
 outbreak_test(render_look_test ${CMAKE_CURRENT_LIST_DIR}/render_look_test.cpp ${PROJECT_SOURCE_DIR}/app/game_types.cpp)
 target_link_libraries(render_look_test PRIVATE outbreak_runtime_window outbreak_runtime_render outbreak_runtime
-  outbreak_frame outbreak_ads outbreak_menus outbreak_story outbreak_enemies outbreak_weapons)
+  outbreak_frame outbreak_ads outbreak_menus outbreak_story outbreak_enemies outbreak_weapons outbreak_impacts)
 
 # Bodies and characters drawn between their physics steps (no window needed).
 outbreak_test(drawn_poses_test ${CMAKE_CURRENT_LIST_DIR}/drawn_poses_test.cpp)

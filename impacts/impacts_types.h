@@ -1,0 +1,6 @@
+// Describes this folder's component types to the type registry.
+#pragma once
+
+namespace impacts {
+void RegisterTypes();
+}
