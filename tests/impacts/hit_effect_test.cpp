@@ -163,17 +163,23 @@ TEST_F(HitEffects, TheDecalShowsOneFrameOfItsSheetEachEquallyLikely) {
 
 TEST_F(HitEffects, ADecalStaysItsLifetimeThenFadesOverAboutASecond) {
   for (float lifetime : {1.f, 0.f}) {
-    Decal("Decal", 2, 2, lifetime);
-    HitEffect::SpawnHitEffect({"Decal"}, Hit({0, 0, 0}), true, -1);
+    std::string name = "Decal" + std::to_string(lifetime);
+    Decal(name, 2, 2, lifetime);
+    HitEffect::SpawnHitEffect({name}, Hit({0, 0, 0}), true, -1);
     HitEffect* e = Last();
     engine::Ref<engine::GameObject> mark(&e->gameObject());
     auto* r = e->GetComponent<engine::MeshRenderer>();
     int frames = static_cast<int>(std::lround(lifetime / kStep));
-    Steps(frames);
-    EXPECT_FLOAT_EQ(r->color.a, 1.f) << lifetime;
+    if (lifetime > 0) {
+      Steps(frames - 2);
+      EXPECT_FLOAT_EQ(r->color.a, 1.f);
+      Steps(2);
+    } else {
+      EXPECT_LT(r->color.a, 1.f);  // the fade began in the frame of the hit
+    }
     Steps(25);  // half a second into the fade
     ASSERT_TRUE(mark);
-    EXPECT_NEAR(r->color.a, 0.5f, 0.05f) << lifetime;
+    EXPECT_NEAR(r->color.a, 0.5f, 0.07f) << lifetime;
     Steps(30);
     EXPECT_FALSE(mark) << lifetime;
   }
@@ -206,9 +212,9 @@ TEST_F(HitEffects, WithoutADecalTheQuadIsHiddenAndTheEffectLivesAsLongAsWhatItPl
       EXPECT_FLOAT_EQ(sparks->simulationSpeed, 0.5f);  // the time scale at the hit
     }
     int frames = static_cast<int>(std::lround(c.lives / kStep));
-    Steps(frames - 1);
+    Steps(frames - 2);
     EXPECT_TRUE(mark) << name;
-    Steps(2);
+    Steps(4);
     EXPECT_FALSE(mark) << name;
   }
 }

@@ -91,7 +91,7 @@ class WorldTest : public ::testing::Test {
   void SetUp() override {
     runtime::RegisterBuiltinTypes();
     engine::TypeRegistry::Get().RegisterComponent<Probe>("Probe");
-    runtime::log::SetEcho(getenv("ECHO") != nullptr);
+    runtime::log::SetEcho(false);
     runtime::log::Clear();
     runtime::input::Reset();
     world.MakeCurrent();

@@ -70,6 +70,7 @@ class Projectiles : public testing_shots::ShotTest {
     ShotTest::SetUp();
     weapons::RegisterTypes();
     engine::RegisterAudioTypes();
+    engine::TypeRegistry::Get().RegisterComponent<FakeExplosion>("FakeExplosion");
     Spawns().clear();
     Projectile::SetHitEffectSpawner(&RecordSpawn);
     muzzle_ = Make("Muzzle");
@@ -130,8 +131,9 @@ TEST_F(Projectiles, ABulletThatHitsNothingIsRemovedAfterItsLifetime) {
 // bullet (a closest hit on the trigger used to hide the wall and let the bullet through).
 TEST_F(Projectiles, ATriggerInFrontOfAWallNeitherStopsTheBulletNorLetsItThrough) {
   Template("Bullet", EProjectileSubType::Bullet);
-  Box("Trigger", {0, 0, 5}, {10, 10, 4}, true);
-  Wall("Wall", 7.8f);
+  // Both within the stretch of the fifth step (6 to 7.5).
+  Box("Trigger", {0, 0, 6.6f}, {10, 10, 0.6f}, true);
+  Wall("Wall", 7.2f);
   Projectile* bullet = Fire("Bullet");
   Steps(10);
   ASSERT_EQ(Spawns().size(), 1u);
@@ -241,6 +243,7 @@ TEST_F(Projectiles, ARocketCarryingAnExplosionGoesOffOneUnitBeforeTheHitPoint) {
   EXPECT_EQ(CountLines("AudioSource is not found! Warning in Rocket(Clone)"), 1);
   auto* explosion = rocket->GetComponent<FakeExplosion>();
   Steps(6);
+  ASSERT_NE(explosion, nullptr);
   ASSERT_EQ(explosion->count, 1);
   EXPECT_NEAR(explosion->at.z, 3.f, 1e-3f);
   EXPECT_EQ(explosion->mask, 1);
@@ -260,6 +263,7 @@ TEST_F(Projectiles, AThrownExplosiveExplodesWhereItIs) {
   Projectile* grenade = Fire("Grenade", {0, 1, 0}, {0, 0, 0});
   grenade->lifetime = 1.f;
   auto* explosion = grenade->GetComponent<FakeExplosion>();
+  ASSERT_NE(explosion, nullptr);
   EXPECT_FALSE(grenade->GetComponent<engine::Rigidbody>()->isKinematic);
   Vec3 before;
   for (int i = 0; i < 60 && explosion->count == 0; ++i) {
