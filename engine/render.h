@@ -4,8 +4,10 @@
 // transform). Disable it to hide the object.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "engine/asset.h"
 #include "engine/math.h"
 #include "engine/object.h"
 
@@ -13,6 +15,18 @@ namespace engine {
 
 template <class T>
 class TypeBuilder;
+
+// A look shared by many renderers, and the physical surface it is made of ("concrete",
+// "flesh"), which decides the sound and mark of a hit on it.
+class Material : public Asset {
+ public:
+  Color color{0.8f, 0.8f, 0.8f, 1.f};
+  std::string texture;  // as MeshRenderer.texture
+  float textureScale = 1.f;
+  bool transparent = false;
+  std::string surface;
+  static void Describe(TypeBuilder<Material>& t);
+};
 
 class MeshRenderer : public Component {
  public:
@@ -42,6 +56,13 @@ class MeshRenderer : public Component {
   int sheetRows = 1;
   int frame = 0;
   bool castShadows = true;
+  // When set, its colour, texture, tiling and transparency are drawn instead of the fields above.
+  std::shared_ptr<Material> material;
+
+  Color drawnColor() const { return material ? material->color : color; }
+  const std::string& drawnTexture() const { return material ? material->texture : texture; }
+  float drawnTextureScale() const { return material ? material->textureScale : textureScale; }
+  bool drawnTransparent() const { return material ? material->transparent : transparent; }
   static void Describe(TypeBuilder<MeshRenderer>& t);
 };
 
@@ -57,7 +78,7 @@ class RenderSettings : public Component {
   static void Describe(TypeBuilder<RenderSettings>& t);
 };
 
-// Registers MeshRenderer and RenderSettings.
+// Registers Material, MeshRenderer and RenderSettings.
 void RegisterRenderTypes();
 
 }  // namespace engine

@@ -1,8 +1,16 @@
 #include "weapons/weapons_types.h"
 
 #include "engine/registry.h"
+#include "weapons/ammo_backpack.h"
 #include "weapons/damage.h"
+#include "weapons/firearm_view.h"
+#include "weapons/game_settings.h"
+#include "weapons/hud_elements.h"
+#include "weapons/player_camera.h"
 #include "weapons/projectile.h"
+#include "weapons/shell.h"
+#include "weapons/surface_detector.h"
+#include "weapons/weapons_manager.h"
 
 namespace weapons {
 
@@ -40,6 +48,33 @@ void RegisterProjectileTypes(engine::TypeRegistry& registry) {
 void RegisterTypes() {
   auto& registry = engine::TypeRegistry::Get();
   RegisterDamageTypes(registry);
+  registry.RegisterEnum<EFiringMode>("EFiringMode", {{"Automatic", EFiringMode::Automatic},
+                                                     {"Single", EFiringMode::Single},
+                                                     {"Double", EFiringMode::Double},
+                                                     {"Triple", EFiringMode::Triple}});
+  registry.RegisterEnum<ECrosshairView>("ECrosshairView", {{"None", ECrosshairView::None},
+                                                           {"OnlyPoint", ECrosshairView::OnlyPoint},
+                                                           {"OnlyCross", ECrosshairView::OnlyCross},
+                                                           {"All", ECrosshairView::All}});
+  registry.RegisterEnum<EDamageIndication>("EDamageIndication", {{"OnlyCharacters", EDamageIndication::OnlyCharacters},
+                                                                 {"ForAll", EDamageIndication::ForAll},
+                                                                 {"OFF", EDamageIndication::OFF}});
+  registry.RegisterEnum<EDifficultyLevel>("EDifficultyLevel", {{"Easy", EDifficultyLevel::Easy},
+                                                               {"Normal", EDifficultyLevel::Normal},
+                                                               {"Hard", EDifficultyLevel::Hard},
+                                                               {"Delta", EDifficultyLevel::Delta},
+                                                               {"Extreme", EDifficultyLevel::Extreme}});
+  registry.RegisterAsset<GameSettings>("GameSettings");
+  registry.RegisterStruct<Ammunition>("Ammunition");
+  registry.RegisterComponent<AmmoBackpack>("AmmoBackpack");
+  registry.RegisterComponent<PlayerCamera>("PlayerCamera");
+  registry.RegisterComponent<HudElements>("HudElements");
+  registry.RegisterComponent<Crosshair>("Crosshair");
+  registry.RegisterComponent<WeaponInformer>("WeaponInformer");
+  registry.RegisterComponent<Shell>("Shell");
+  registry.RegisterStruct<SurfaceDetector::SurfaceData>("SurfaceData");
+  registry.RegisterComponent<SurfaceDetector>("SurfaceDetector");
+  registry.RegisterComponent<WeaponsManager>("WeaponsManager");
   RegisterProjectileTypes(registry);
 }
 

@@ -4,8 +4,16 @@
 
 namespace engine {
 
+void Material::Describe(TypeBuilder<Material>& t) {
+  OUTBREAK_FIELDS(t, color, texture, textureScale, transparent, surface);
+}
+
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
+<<<<<<< HEAD
   OUTBREAK_FIELDS(t, mesh, color, texture, textureScale, transparent, castShadows, sheetColumns, sheetRows, frame);
+=======
+  OUTBREAK_FIELDS(t, mesh, color, texture, textureScale, transparent, castShadows, material);
+>>>>>>> i11-kit
 }
 
 void RenderSettings::Describe(TypeBuilder<RenderSettings>& t) {
@@ -13,6 +21,7 @@ void RenderSettings::Describe(TypeBuilder<RenderSettings>& t) {
 }
 
 void RegisterRenderTypes() {
+  TypeRegistry::Get().RegisterAsset<Material>("Material");
   TypeRegistry::Get().RegisterComponent<MeshRenderer>("MeshRenderer");
   TypeRegistry::Get().RegisterComponent<RenderSettings>("RenderSettings");
 }

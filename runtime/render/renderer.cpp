@@ -85,9 +85,9 @@ class DrawList {
     items_.push_back({o.layer(), pose.position});
     order_ = d.order;
     texture_ = texture;
-    color_ = look ? look->color : FallbackColor(o);
-    transparent_ = look && look->transparent;
-    textureScale_ = look && look->textureScale > 1e-4f ? look->textureScale : 1.f;
+    color_ = look ? look->drawnColor() : FallbackColor(o);
+    transparent_ = look && look->drawnTransparent();
+    textureScale_ = look && look->drawnTextureScale() > 1e-4f ? look->drawnTextureScale() : 1.f;
     scale_ = o.transform().lossyScale();
     sheet_ = look ? SheetFrame(look->sheetColumns, look->sheetRows, look->frame) : SheetFrame(1, 1, 0);
     world_ = Trs(pose.position, pose.rotation, scale_);

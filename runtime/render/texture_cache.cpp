@@ -51,8 +51,8 @@ TextureCache::~TextureCache() {
 
 unsigned TextureCache::Of(const engine::MeshRenderer* look, const std::filesystem::path& contentFolder) {
   namespace Log = engine::Log;
-  if (!look || look->texture.empty()) return white_;
-  const std::string& name = look->texture;
+  if (!look || look->drawnTexture().empty()) return white_;
+  const std::string& name = look->drawnTexture();
   auto it = textures_.find(name);
   if (it != textures_.end()) return it->second ? it->second : white_;
   Image image = ProceduralTexture(name);

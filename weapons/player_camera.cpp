@@ -1,0 +1,97 @@
+#include "weapons/player_camera.h"
+
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/registry.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "weapons/scene_singleton.h"
+
+namespace weapons {
+
+namespace {
+const engine::RaycastHit kNoHit{};
+
+PlayerCamera* Required(const char* operation) {
+  PlayerCamera* camera = PlayerCamera::Instance();
+  if (!camera) engine::Log::Error(engine::Log::Str(operation, ": no PlayerCamera in the scene."));
+  return camera;
+}
+}  // namespace
+
+PlayerCamera* PlayerCamera::Instance() {
+  static engine::Ref<PlayerCamera> cache;
+  return FindCached(cache);
+}
+
+engine::Transform* PlayerCamera::m_Transform() {
+  PlayerCamera* camera = Instance();
+  return camera ? &camera->transform() : nullptr;
+}
+
+const engine::RaycastHit& PlayerCamera::hit() {
+  PlayerCamera* camera = Instance();
+  return camera && camera->isHitted_ ? camera->hit_ : kNoHit;
+}
+
+bool PlayerCamera::isHitted() {
+  PlayerCamera* camera = Instance();
+  return camera && camera->isHitted_;
+}
+
+void PlayerCamera::UpdateHit() {
+  if (PlayerCamera* camera = Required("UpdateHit")) camera->UpdateHitHere();
+}
+
+void PlayerCamera::UpdateHitHere() {
+  hit_ = {};
+  isHitted_ = engine::Physics::Raycast(transform().position(), transform().forward(), hit_, engine::math::kInfinity,
+                                       hitMask);
+  if (!isHitted_) hit_ = {};
+  hitCollider_.Reset(hit_.collider);
+}
+
+void PlayerCamera::ShakeOneShot(float intensity) {
+  if (PlayerCamera* camera = Required("ShakeOneShot")) camera->Shake(intensity);
+}
+
+void PlayerCamera::Shake(float intensity) {
+  if (shaking_) transform().SetLocalRotation(restRotation_);
+  StopCoroutine("CameraShake");
+  shaking_ = false;
+  if (!gameObject().activeInHierarchy()) return;
+  StartCoroutine("CameraShake", ShakeRoutine(intensity * 50.f));
+}
+
+engine::Routine PlayerCamera::ShakeRoutine(float strength) {
+  shaking_ = true;
+  shakeStrength_ = strength;
+  restRotation_ = transform().localRotation();
+  for (float elapsed = 0.f; elapsed < kShakeDuration; elapsed += engine::Time::deltaTime()) {
+    const float degrees = strength * kShakeDegreesPerStrength * (1.f - elapsed / kShakeDuration);
+    const engine::Vec3 turn{engine::Random::Range(-degrees, degrees), engine::Random::Range(-degrees, degrees), 0.f};
+    transform().SetLocalRotation(restRotation_ * engine::Quat::Euler(turn));
+    co_await engine::NextFrame();
+  }
+  transform().SetLocalRotation(restRotation_);
+  shaking_ = false;
+  shakeStrength_ = 0.f;
+}
+
+std::string PlayerCamera::hitName() const {
+  return isHitted_ && hitCollider_ ? hitCollider_->gameObject().name() : std::string();
+}
+
+void PlayerCamera::Describe(engine::TypeBuilder<PlayerCamera>& t) {
+  OUTBREAK_FIELDS(t, hitMask, mainCamera, secondCamera)
+      .Property("isHitted", std::function<bool(const PlayerCamera&)>([](const PlayerCamera& c) { return c.isHitted_; }))
+      .Property("hitPoint", std::function<engine::Vec3(const PlayerCamera&)>([](const PlayerCamera& c) { return c.hit_.point; }))
+      .Property("hitDistance", std::function<float(const PlayerCamera&)>([](const PlayerCamera& c) { return c.hit_.distance; }))
+      .Property("hitObject", &PlayerCamera::hitName)
+      .Property("isShaking", &PlayerCamera::isShaking)
+      .Property("shakeStrength", &PlayerCamera::shakeStrength)
+      .Op("UpdateHit", &PlayerCamera::UpdateHitHere)
+      .Op("ShakeOneShot", &PlayerCamera::Shake);
+}
+
+}  // namespace weapons

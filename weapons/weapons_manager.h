@@ -1,0 +1,35 @@
+// The player's weapons manager: the current weapon and the HUD readout for it. Requests and the
+// weapon change come later; the statics live in the scene's instance.
+#pragma once
+
+#include "engine/fwd.h"
+#include "engine/object.h"
+#include "weapons/firearm_view.h"
+
+namespace weapons {
+
+class WeaponsManager : public engine::Component {
+ public:
+  static WeaponsManager* Instance();
+  // The current weapon; the same object as a firearm, or none for a melee weapon.
+  static engine::Component* m_Weapon();
+  static FirearmView* m_Firearm();
+  static int weaponIndex();  // negative while there is none
+  static bool isMelee();
+
+  // Makes `weapon` (or none) the current one at `index` in the player's list.
+  void SetCurrentWeapon(engine::Component* weapon, int index);
+  // Refreshes the readout; only while the player lives. With no current weapon, HUD or settings,
+  // one error line and nothing else.
+  static void UpdateHud(bool updateAll);
+  void UpdateHudHere(bool updateAll) { UpdateHud(updateAll); }
+
+  static void Describe(engine::TypeBuilder<WeaponsManager>& t);
+
+ private:
+  engine::Ref<engine::Component> weapon_;
+  InterfaceRef<FirearmView> firearm_;
+  int weaponIndex_ = -1;
+};
+
+}  // namespace weapons
