@@ -93,7 +93,9 @@ class IHealth {
   virtual bool DecrementHealth(int damage) = 0;
 };
 
-class ICharacter : public IHealth, public IDamageHandler {
+// Virtual bases: a character component reaches IDamageHandler both through its damage-receiver
+// base and through this interface, and must hold one copy of it for the lookups to find it.
+class ICharacter : public virtual IHealth, public virtual IDamageHandler {
  public:
   virtual engine::Transform* m_Transform() const = 0;
   virtual engine::AudioSource* m_Audio() const = 0;

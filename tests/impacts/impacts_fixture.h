@@ -1,0 +1,82 @@
+// A world with the impact types registered, and small builders for health owners, damage points,
+// crates and barrels.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/physics.h"
+#include "impacts/character.h"
+#include "impacts/damage_point.h"
+#include "impacts/explosion.h"
+#include "impacts/impacts_types.h"
+#include "impacts/respawner.h"
+#include "tests/runtime/world_fixture.h"
+#include "weapons/weapons_types.h"
+
+namespace testing_impacts {
+
+// The fixture's scenes, and templates built by code.
+class TemplateSource : public testing_world::CodeSource {
+ public:
+  testing_world::CodeSource* scenesFrom = nullptr;
+  std::map<std::string, std::function<void(runtime::World&, engine::GameObject&)>> templates;
+  bool HasScene(const std::string& name) const override { return scenesFrom->HasScene(name); }
+  bool BuildScene(const std::string& name, runtime::World& world) override {
+    return scenesFrom->BuildScene(name, world);
+  }
+  engine::GameObject* BuildTemplate(const std::string& name, runtime::World& world) override {
+    auto found = templates.find(name);
+    if (found == templates.end()) return nullptr;
+    engine::GameObject* original = world.CreateTemplateObject(name);
+    found->second(world, *original);
+    return original;
+  }
+};
+
+class ImpactsTest : public testing_world::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    templates.scenesFrom = &source;
+    world.SetSceneSource(&templates);
+    engine::RegisterPhysicsTypes();
+    weapons::RegisterTypes();
+    impacts::RegisterTypes();
+  }
+  template <class T>
+  static T* Put(runtime::World& w, engine::GameObject* o) {
+    return static_cast<T*>(w.AddComponent(*o, std::make_shared<T>(), engine::HooksOf<T>()));
+  }
+  static engine::GameObject* At(runtime::World& w, const std::string& name, engine::Vec3 p,
+                                engine::Transform* parent = nullptr) {
+    engine::GameObject* o = w.CreateObject(name, parent);
+    o->transform().SetPosition(p);
+    return o;
+  }
+  // A unit box with a health owner of type T, and a body of `mass` unless it is 0.
+  template <class T = impacts::Health>
+  static T* Box(runtime::World& w, const std::string& name, engine::Vec3 p, float mass = 0.f) {
+    engine::GameObject* o = At(w, name, p);
+    Put<engine::BoxCollider>(w, o);
+    if (mass > 0) {
+      auto* body = Put<engine::Rigidbody>(w, o);
+      body->mass = mass;
+      body->useGravity = false;
+    }
+    auto* h = Put<T>(w, o);
+    h->currentHealth = 100;
+    return h;
+  }
+  static weapons::DamageInfo Hit(float damage) {
+    return weapons::DamageInfo(damage, nullptr, nullptr, weapons::EDamageType::Impact);
+  }
+  template <class T>
+  static T* Find(const std::string& name) {
+    engine::GameObject* o = engine::GameObject::Find(name);
+    return o ? o->GetComponent<T>() : nullptr;
+  }
+  TemplateSource templates;
+};
+
+}  // namespace testing_impacts
