@@ -9,6 +9,8 @@
 #include "engine/registry.h"
 #include "engine/render.h"
 #include "engine/time.h"
+#include "weapons/level_cache.h"
+#include "weapons/surface_detector.h"
 
 namespace impacts {
 
@@ -17,16 +19,16 @@ namespace {
 // Just off the surface, so the decal never fights the wall for depth.
 constexpr float kSurfaceOffset = 0.0003f;
 
-// The surface kind under a hit, as the shooter kit's surface detector reports it; until it is
-// in this build every hit counts as an unknown surface (-1), which the generic entry serves.
-int SurfaceIndexOfHit(const engine::RaycastHit&) { return -1; }
+void SetColour(engine::MeshRenderer& renderer, engine::Color colour) {
+  (renderer.material ? renderer.material->color : renderer.color) = colour;
+}
 
 }  // namespace
 
 void HitEffect::SpawnHitEffect(const engine::TemplateRef& hitObject, const engine::RaycastHit& hit,
                                bool showHitTexture) {
   if (!hit.collider || hit.collider->isTrigger) return;
-  SpawnHitEffect(hitObject, hit, showHitTexture, SurfaceIndexOfHit(hit));
+  SpawnHitEffect(hitObject, hit, showHitTexture, weapons::SurfaceDetector::GetSurfaceIndexByHit(hit));
 }
 
 void HitEffect::SpawnHitEffect(const engine::TemplateRef& hitObject, const engine::RaycastHit& hit,
@@ -66,14 +68,9 @@ const HitEffect::SurfaceData& HitEffect::SurfaceFor(int surfaceIndex) const {
 void HitEffect::Configure(const std::string& texture, std::shared_ptr<engine::AudioClip> sound,
                           const engine::TemplateRef& particle) {
   transform().Rotate({0.f, 0.f, engine::Random::Range(-180.f, 180.f)});
-  // The kit's one-shot sound at a point; until it is in this build the effect plays the clip on
-  // a source of its own, which goes with the effect.
-  if (sound) {
-    auto* source = gameObject().AddComponent<engine::AudioSource>();
-    source->playOnAwake = false;
-    source->spatialBlend = 1.f;
-    source->pitch = engine::Time::timeScale();
-    source->PlayOneShot(sound);
+  // The sound goes with the effect when the effect goes first.
+  if (engine::Transform* played = weapons::Audio::PlayClipAtPoint(sound, transform().position(), 0.f)) {
+    played->SetParent(&transform(), true);
   }
   PlayParticle(particle);
   if (!texture.empty()) ChooseFrame();
@@ -122,11 +119,22 @@ void HitEffect::ChooseFrame() {
 
 engine::Routine HitEffect::RemoveDecal(std::string texture) {
   auto* renderer = GetComponent<engine::MeshRenderer>();
+  if (renderer && renderer->material) {
+    // Its own instance: the template's material is shared by every mark.
+    auto own = std::make_shared<engine::Material>();
+    const engine::Material& shared = *renderer->material;
+    own->color = shared.color;
+    own->texture = shared.texture;
+    own->textureScale = shared.textureScale;
+    own->transparent = shared.transparent;
+    own->surface = shared.surface;
+    renderer->material = own;
+  }
   if (renderer) {
     if (!texture.empty()) {
-      renderer->texture = texture;
+      (renderer->material ? renderer->material->texture : renderer->texture) = texture;
     } else {
-      renderer->color = {0, 0, 0, 0};  // no decal: the quad is hidden
+      SetColour(*renderer, {0, 0, 0, 0});  // no decal: the quad is hidden
     }
   }
   float elapsed = 0.f;
@@ -135,10 +143,10 @@ engine::Routine HitEffect::RemoveDecal(std::string texture) {
     co_await engine::NextFrame();
   }
   if (!texture.empty() && renderer) {
-    engine::Color colour = renderer->color;
+    engine::Color colour = renderer->drawnColor();
     while (colour.a > 0.f) {
       colour.a -= engine::Time::smoothDeltaTime();
-      renderer->color = colour;
+      SetColour(*renderer, colour);
       co_await engine::NextFrame();
     }
   }

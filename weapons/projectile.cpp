@@ -7,6 +7,7 @@
 #include "engine/random.h"
 #include "engine/registry.h"
 #include "engine/time.h"
+#include "weapons/level_cache.h"
 
 namespace weapons {
 
@@ -58,10 +59,7 @@ void Projectile::Configure() {
       engine::Log::Warning("AudioSource is not found! Warning in " + name());
       m_Audio = gameObject().AddComponent<engine::AudioSource>();
     }
-    m_Audio->playOnAwake = false;
-    m_Audio->loop = false;
-    m_Audio->spatialBlend = 1.f;
-    m_Audio->pitch = engine::Time::timeScale();
+    Audio::SetupSFXAudioSource(m_Audio.get());
     if (subType == EProjectileSubType::Rocket) {
       m_Audio->loop = true;
       m_Audio->clip = sound;

@@ -9,11 +9,8 @@ void Material::Describe(TypeBuilder<Material>& t) {
 }
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
-<<<<<<< HEAD
-  OUTBREAK_FIELDS(t, mesh, color, texture, textureScale, transparent, castShadows, sheetColumns, sheetRows, frame);
-=======
-  OUTBREAK_FIELDS(t, mesh, color, texture, textureScale, transparent, castShadows, material);
->>>>>>> i11-kit
+  OUTBREAK_FIELDS(t, mesh, color, texture, textureScale, transparent, castShadows, sheetColumns, sheetRows, frame,
+                  material);
 }
 
 void RenderSettings::Describe(TypeBuilder<RenderSettings>& t) {
