@@ -250,9 +250,11 @@ TEST_F(Projectiles, ARocketCarryingAnExplosionGoesOffOneUnitBeforeTheHitPoint) {
   EXPECT_TRUE(Spawns().empty());  // the blast is the effect
   // Its lifetime still runs out and removes it, without a second blast.
   engine::Ref<engine::GameObject> object(&rocket->gameObject());
-  Steps(100);
-  EXPECT_TRUE(Gone(object));
+  Steps(85);
+  ASSERT_TRUE(object);
   EXPECT_EQ(explosion->count, 1);
+  Steps(15);
+  EXPECT_TRUE(Gone(object));
 }
 
 // A grenade's fuse ends where the grenade lies; it is not moved one unit back along whatever
