@@ -6,7 +6,9 @@
 #include "impacts/debris.h"
 #include "impacts/explosion.h"
 #include "impacts/health.h"
+#include "impacts/hit_effect.h"
 #include "impacts/respawner.h"
+#include "weapons/projectile.h"
 
 namespace impacts {
 
@@ -29,6 +31,9 @@ void RegisterTypes() {
   registry.RegisterComponent<HealthBar>("HealthBar");
   registry.RegisterComponent<Respawner>("Respawner");
   registry.RegisterComponent<Explosion>("Explosion");
+  registry.RegisterStruct<HitEffect::SurfaceData>("HitEffect.SurfaceData");
+  registry.RegisterComponent<HitEffect>("HitEffect");
+  weapons::Projectile::SetHitEffectSpawner(&HitEffect::SpawnHitEffect);
 }
 
 }  // namespace impacts

@@ -8,6 +8,7 @@
 #include "weapons/game_settings.h"
 #include "weapons/hud_elements.h"
 #include "weapons/player_camera.h"
+#include "weapons/projectile.h"
 #include "weapons/shell.h"
 #include "weapons/surface_detector.h"
 #include "weapons/weapon_base.h"
@@ -36,6 +37,18 @@ void RegisterWeaponTypes(engine::TypeRegistry& registry) {
   registry.RegisterComponent<WeaponBase>("WeaponBase");
   registry.RegisterStruct<Firearms::ProjectileSlot>("ProjectileSlot");
   registry.RegisterComponent<Firearms>("Firearms");
+}
+
+void RegisterProjectileTypes(engine::TypeRegistry& registry) {
+  registry.RegisterEnum<EProjectileType>("EProjectileType",
+                                         {{"Simple", EProjectileType::Simple}, {"Ballistic", EProjectileType::Ballistic}});
+  registry.RegisterEnum<EProjectileSubType>("EProjectileSubType", {{"Bullet", EProjectileSubType::Bullet},
+                                                                   {"Arrow", EProjectileSubType::Arrow},
+                                                                   {"Throw", EProjectileSubType::Throw},
+                                                                   {"Rocket", EProjectileSubType::Rocket}});
+  registry.RegisterEnum<EResetModes>("EResetModes",
+                                     {{"UpdateStart", EResetModes::UpdateStart}, {"UpdateEnd", EResetModes::UpdateEnd}});
+  registry.RegisterComponent<Projectile>("Projectile");
 }
 
 }  // namespace
@@ -71,6 +84,7 @@ void RegisterTypes() {
   registry.RegisterComponent<SurfaceDetector>("SurfaceDetector");
   registry.RegisterComponent<WeaponsManager>("WeaponsManager");
   RegisterWeaponTypes(registry);
+  RegisterProjectileTypes(registry);
 }
 
 }  // namespace weapons

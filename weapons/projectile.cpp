@@ -1,0 +1,226 @@
+#include "weapons/projectile.h"
+
+#include <algorithm>
+
+#include "engine/audio.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/registry.h"
+#include "engine/time.h"
+#include "weapons/level_cache.h"
+
+namespace weapons {
+
+namespace {
+
+HitEffectSpawner hitEffectSpawner = nullptr;
+
+// The push a hit gives a loose body: damage² / 50, shared out over masses above 1.
+float ImpactImpulse(float damage, float mass) { return (damage / 10.f * damage * 20.f / 100.f) / std::max(1.f, mass); }
+
+}  // namespace
+
+void Projectile::SetHitEffectSpawner(HitEffectSpawner spawner) { hitEffectSpawner = spawner; }
+
+Projectile* Projectile::SpawnFromWeapon(const ProjectileLaunch& launch) {
+  if (launch.projectileObject.empty()) {
+    engine::Log::Error("ERROR: Projectile Object is not setup!");
+    return nullptr;
+  }
+  if (!launch.projectileOuter) {
+    engine::Log::Error(engine::Log::Str("ERROR: Projectile Outer is not setup! Projectile: ", launch.projectileObject.name));
+    return nullptr;
+  }
+  engine::GameObject* copy = engine::Instantiate(launch.projectileObject, launch.projectileOuter->position(),
+                                                 launch.projectileOuter->rotation());
+  if (!copy) return nullptr;  // the unknown template was logged by Instantiate
+  auto* projectile = copy->GetComponent<Projectile>();
+  if (!projectile) {
+    engine::Log::Error(engine::Log::Str("Template ", launch.projectileObject.name, " has no Projectile component."));
+    engine::Destroy(copy);
+    return nullptr;
+  }
+  projectile->hitMask = launch.hitMask;
+  projectile->owner = launch.owner;
+  projectile->damage += launch.addDamage;
+  projectile->speed += launch.addSpeed;
+  projectile->Configure();
+  return projectile;
+}
+
+void Projectile::Configure() {
+  m_Transform = &transform();
+  nextPosition = prevPosition = transform().position();
+  auto* collider = GetComponent<engine::Collider>();
+  if (subType == EProjectileSubType::Arrow && collider) collider->SetEnabled(false);  // back on when it sticks
+  if (subType == EProjectileSubType::Throw || subType == EProjectileSubType::Rocket) {
+    m_Audio = GetComponent<engine::AudioSource>();
+    if (!m_Audio) {
+      engine::Log::Warning("AudioSource is not found! Warning in " + name());
+      m_Audio = gameObject().AddComponent<engine::AudioSource>();
+    }
+    Audio::SetupSFXAudioSource(m_Audio.get());
+    if (subType == EProjectileSubType::Rocket) {
+      m_Audio->loop = true;
+      m_Audio->clip = sound;
+      if (sound) m_Audio->Play();
+      defaultAnges = transform().localEulerAngles();
+    }
+    type = subType == EProjectileSubType::Throw ? EProjectileType::Ballistic : EProjectileType::Simple;
+  }
+  if (type == EProjectileType::Ballistic) {
+    if (auto* body = GetComponent<engine::Rigidbody>()) {
+      body->isKinematic = false;
+      body->useGravity = true;
+      body->AddForce(transform().forward() * engine::Random::Range(speed * 0.85f, speed * 1.15f),
+                     engine::ForceMode::Impulse);
+    }
+  }
+  movement = true;
+  StartCoroutine("RemoveProjectile", RemoveProjectile());
+}
+
+void Projectile::FixedUpdate() {
+  if (!movement) return;
+  engine::Transform& t = transform();
+  float step = engine::Time::fixedDeltaTime();
+  prevPosition = nextPosition;
+  if (subType == EProjectileSubType::Throw) {
+    nextPosition = t.position();  // its body moves it; its collisions end the flight
+    return;
+  }
+  bool movesItself = type == EProjectileType::Simple && subType != EProjectileSubType::Rocket;
+  nextPosition = movesItself ? prevPosition + t.forward() * speed * step : t.position();
+  engine::Vec3 stretch = nextPosition - prevPosition;
+  float length = stretch.magnitude();
+  if (length > 0.f && CastStretch(stretch, length)) {
+    Impact();
+    return;
+  }
+  if (type == EProjectileType::Ballistic) return;
+  if (subType == EProjectileSubType::Rocket) {
+    if (resetAngles == EResetModes::UpdateStart) t.SetLocalEulerAngles(defaultAnges);
+    t.Rotate(noise / (engine::Random::value() < 0.5f ? 4.f : -4.f));
+    t.Translate(t.forward() * speed * step);
+    if (resetAngles == EResetModes::UpdateEnd) t.SetLocalEulerAngles(defaultAnges);
+  } else {
+    t.SetPosition(nextPosition);
+  }
+}
+
+bool Projectile::CastStretch(engine::Vec3 stretch, float length) {
+  // A hit exactly at the end of the stretch counts: the next step would start on the surface,
+  // where a ray no longer sees it, and the bullet would pass through.
+  length += 1e-3f;
+  // Trigger volumes are not asked at all: a closest hit on a trigger in front of a wall would
+  // otherwise hide the wall, and the bullet would fly through it.
+  constexpr auto kSolidOnly = engine::QueryTriggerInteraction::Ignore;
+  if (!engine::Physics::Raycast(prevPosition, stretch, hitInfo, length, hitMask, kSolidOnly)) return false;
+  if (!IsOwnCollider(hitInfo.collider)) return true;
+  // A rocket or a ballistic body tests the stretch it has already covered, which ends inside its
+  // own collider; look past it.
+  for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(prevPosition, stretch, length, hitMask, kSolidOnly)) {
+    if (!IsOwnCollider(hit.collider)) {
+      hitInfo = hit;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Projectile::IsOwnCollider(const engine::Collider* collider) const {
+  return collider && collider->transform().IsChildOf(transform());
+}
+
+void Projectile::Impact() {
+  movement = false;
+  hasHit_ = true;
+  nextPosition = hitInfo.point;
+  hitName_ = hitInfo.collider ? hitInfo.collider->gameObject().name() : std::string();
+  if (IsExplosionObject()) return;
+  transform().SetPosition(hitInfo.point);
+  bool showDecal = subType == EProjectileSubType::Bullet;
+  if (hitInfo.collider) {
+    if (auto* receiver = hitInfo.collider->gameObject().GetComponent<IDamageHandler>()) {
+      receiver->TakeDamage(DamageInfo(damage, &transform(), owner, EDamageType::Impact));
+      showDecal = !(receiver->isPlayer() || receiver->isNPC());
+    }
+  }
+  if (hitEffectSpawner) hitEffectSpawner(decalObject, hitInfo, showDecal);
+  engine::Rigidbody* body = hitInfo.collider ? hitInfo.collider->attachedRigidbody() : nullptr;
+  if (body && !body->isKinematic) {
+    body->AddForce(transform().forward() * ImpactImpulse(damage, body->mass), engine::ForceMode::Impulse);
+  }
+  if (subType == EProjectileSubType::Arrow) {
+    Stick();
+  } else {
+    engine::Destroy(&gameObject());
+  }
+}
+
+void Projectile::Stick() {
+  auto* collider = GetComponent<engine::Collider>();
+  if (!collider) {
+    engine::Log::Warning("Collider is not found! Projectile(Arrow) has been destroyed! Warning in " + name());
+    engine::Destroy(&gameObject());
+    return;
+  }
+  collider->SetEnabled(true);
+  if (auto* body = GetComponent<engine::Rigidbody>(); body && type == EProjectileType::Ballistic) {
+    body->SetVelocity({});
+    body->SetAngularVelocity({});
+    body->useGravity = false;
+    body->isKinematic = true;
+    body->Sleep();
+  }
+  // The arrow's pickup comes with the pickups; until then a stuck arrow stays until its lifetime.
+  if (hitInfo.transform) transform().SetParent(hitInfo.transform, true);
+}
+
+bool Projectile::IsExplosionObject() {
+  auto* explosion = GetComponent<IExplosion>();
+  if (!explosion) return false;
+  if (exploded_) return true;
+  exploded_ = true;
+  // A ray hit lies on the surface; one unit back keeps the blast on the near side. A thrown
+  // object ends by its body's collision or its fuse, not by a ray, so it goes off where it is.
+  if (subType != EProjectileSubType::Throw) transform().SetPosition(nextPosition - transform().forward());
+  explosion->SetHitMask(hitMask);
+  explosion->StartExplode(owner);
+  return true;
+}
+
+engine::Routine Projectile::RemoveProjectile() {
+  float elapsed = 0.f;
+  while (elapsed < lifetime) {
+    elapsed += engine::Time::deltaTime();
+    co_await engine::NextFrame();
+  }
+  // An explosion that has not gone off yet goes off now (a grenade's fuse); anything else,
+  // an exploded rocket included, is removed.
+  if (!exploded_ && IsExplosionObject()) co_return;
+  engine::Destroy(&gameObject());
+}
+
+void Projectile::OnCollisionEnter(const engine::Collision& collision) {
+  if (subType != EProjectileSubType::Throw || !movement) return;
+  if (impactAfterHit) {
+    if (IsExplosionObject()) movement = false;
+    return;
+  }
+  if (sound && m_Audio && collision.relativeVelocity.magnitude() > 0.5f) {
+    m_Audio->pitch = engine::Time::timeScale();
+    m_Audio->PlayOneShot(sound);
+  }
+}
+
+void Projectile::OnDisable() { engine::Destroy(&gameObject()); }
+
+void Projectile::Describe(engine::TypeBuilder<Projectile>& t) {
+  OUTBREAK_FIELDS(t, type, subType, damage, speed, lifetime, decalObject, shellObject, sound, impactAfterHit, noise,
+                  resetAngles, movement, hitMask);
+  OUTBREAK_STATE(t, nextPosition, prevPosition, defaultAnges);
+  t.Property("hasHit", &Projectile::hasHit).Property("hitName", &Projectile::hitName);
+}
+
+}  // namespace weapons
