@@ -4,6 +4,10 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "impacts/damage_point.h"
+#include "weapons/game_settings.h"
+#include "weapons/hud_elements.h"
+#include "weapons/level_cache.h"
+#include "weapons/player_camera.h"
 
 namespace impacts {
 
@@ -16,7 +20,7 @@ void Character::Awake() {
 
 void Character::Start() {
   Health::Start();
-  // Kit call site: Audio.SetupSFXAudioSource(m_Audio) once the one-shot sound service has landed.
+  weapons::Audio::SetupSFXAudioSource(audio_.get());
 }
 
 void Character::OnEnable() {
@@ -55,7 +59,7 @@ void Character::PlayVoice(const std::shared_ptr<engine::AudioClip>& clip, bool s
   engine::AudioSource* audio = audio_.get();
   if (!audio) return;
   if (stopFirst) audio->Stop();
-  // Kit call site: route to GameSettings' voice output group once the settings asset has landed.
+  if (auto* settings = weapons::GameSettings::Get()) audio->outputAudioMixerGroup = settings->voiceOutput;
   audio->pitch = engine::Time::timeScale();
   if (clip) audio->PlayOneShot(clip);
 }
@@ -109,12 +113,12 @@ void PlayerCharacter::Start() {
 
 void PlayerCharacter::OnEnable() {
   Character::OnEnable();
-  // Kit call site: show the heads-up display when GameSettings.ShowHud is on, else hide it.
+  ShowHud(weapons::GameSettings::ShowHud());
 }
 
 void PlayerCharacter::OnDisable() {
   Character::OnDisable();
-  // Kit call site: hide the heads-up display.
+  ShowHud(false);
 }
 
 float PlayerCharacter::damageModifierByDifficulty() const { return DifficultyModifier(CurrentDifficulty(), true); }
@@ -124,9 +128,8 @@ void PlayerCharacter::TakeDamage(const weapons::DamageInfo& damageInfo) {
   const int final = CalcDamage(damageInfo.damage);
   const float f = static_cast<float>(final) / 10.f;
   const float strength = engine::Random::Range(f, 1.65f * f);
-  // Kit call sites: PlayerCamera.ShakeOneShot(strength) and HudElements.ShowPainScreen(), once
-  // the player camera and the heads-up display have landed.
-  (void)strength;
+  weapons::PlayerCamera::ShakeOneShot(strength);
+  if (weapons::HudElements::isActive()) weapons::HudElements::Instance()->ShowPainScreen();
   DecrementHealth(final);
 }
 
@@ -148,10 +151,15 @@ void PlayerCharacter::UpdateBar() const {
 
 void PlayerCharacter::OnDie() {
   Character::OnDie();
+  // Disabling hides the display, which is all of its death state.
   SetEnabled(false);
-  // Kit call sites: PlayerCamera.PlayerDie, HudElements.PlayerDie, FirstPersonController.PlayerDie,
-  // disabling every FirstPersonWeaponSway below the player, hiding BodyAnimation and
-  // MenuElements.SetActive(true), as each of them lands.
+  weapons::PlayerCamera::PlayerDie();
+  // Not here yet: the first-person controller's death state, the weapon sway, the body animation
+  // and the kit's menu come with the first-person player.
+}
+
+void PlayerCharacter::ShowHud(bool show) {
+  if (weapons::HudElements* hud = weapons::HudElements::Instance()) hud->gameObject().SetActive(show);
 }
 
 PlayerCharacter* PlayerCharacter::Instance() {

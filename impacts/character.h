@@ -116,6 +116,7 @@ class PlayerCharacter : public Character {
 
  private:
   void UpdateBar() const;
+  static void ShowHud(bool show);
 };
 
 }  // namespace impacts

@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/math.h"
+#include "weapons/hud_elements.h"
 
 namespace impacts {
 
@@ -26,15 +27,18 @@ float DifficultyModifier(EDifficultyLevel level, bool player) {
   return player ? kPlayer[i] : kNpc[i];
 }
 
-EDifficultyLevel CurrentDifficulty() {
-  // Kit call site: GameSettings.DifficultyLevel, once the settings asset has landed. Until then
-  // every game plays at Normal.
-  return EDifficultyLevel::Normal;
-}
+EDifficultyLevel CurrentDifficulty() { return weapons::GameSettings::DifficultyLevel(); }
 
 void DamageHandler::TakeDamage(const weapons::DamageInfo&) {
-  // Kit call site: HudElements.ShowDamegeIndicator as GameSettings.DamageIndication asks
-  // (OnlyCharacters, ForAll or OFF), once the heads-up display has landed.
+  switch (weapons::GameSettings::DamageIndication()) {
+    case weapons::EDamageIndication::OnlyCharacters:
+      if (!isNPC()) return;
+      break;
+    case weapons::EDamageIndication::ForAll: break;
+    case weapons::EDamageIndication::OFF: return;
+  }
+  // A scene without a shown display (a test range, the player dead) simply has no indicator.
+  if (weapons::HudElements::isActive()) weapons::HudElements::Instance()->ShowDamegeIndicator();
 }
 
 int DamageHandler::CalcDamage(float damage) const {

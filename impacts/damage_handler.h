@@ -6,18 +6,19 @@
 #include "engine/object.h"
 #include "engine/registry.h"
 #include "weapons/damage.h"
+#include "weapons/game_settings.h"
 
 namespace impacts {
 
 // The game's difficulty levels, as the settings asset stores them.
-enum class EDifficultyLevel { Easy = 0, Normal = 1, Hard = 2, Delta = 3, Extreme = 4 };
+using weapons::EDifficultyLevel;
 
 // Armour hardness: the share of a hit that gets through. An unknown value counts as none.
 float Hardness(weapons::EArmorType armor, bool& known);
 // The difficulty factor on damage taken, for non-player characters or for the player; a level
 // outside the table gives 1.
 float DifficultyModifier(EDifficultyLevel level, bool player);
-// The difficulty in effect now.
+// The difficulty in effect now: the settings asset's.
 EDifficultyLevel CurrentDifficulty();
 
 class DamageHandler : public engine::Component, public virtual weapons::IDamageHandler {

@@ -5,16 +5,15 @@
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "weapons/level_cache.h"
 
 namespace impacts {
 
 void Debris::Awake() {
-  // Kit call site: LevelCache.MoveToCache(transform()) once the level cache has landed; until
-  // then the pieces go to the scene's root, which frees them from their source all the same.
-  transform().SetParent(nullptr);
-  // Kit call site: Audio.PlayClipAtPoint(crashSound, position, 0) as a child of this object, once
-  // the one-shot sound service has landed.
+  // Out of the object they came from, which may go away before the pieces do.
+  weapons::LevelCache::MoveToCache(&transform());
   const engine::Vec3 centre = transform().position();
+  weapons::Audio::PlayClipAtPoint(crashSound, centre, 0.f)->SetParent(&transform(), true);
   std::vector<engine::Ref<engine::Collider>> colliders;
   for (engine::Collider* collider : gameObject().GetComponentsInChildren<engine::Collider>(true)) {
     colliders.emplace_back(collider);

@@ -8,6 +8,8 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "impacts/respawner.h"
+#include "weapons/level_cache.h"
+#include "weapons/player_camera.h"
 
 namespace impacts {
 
@@ -67,8 +69,7 @@ void Explosion::Explode(weapons::CharacterRef owner) {
     if (auto* receiver = collider->gameObject().GetComponent<weapons::IDamageHandler>()) {
       record.damage = f * damage;
       receiver->TakeDamage(record);
-      // Kit call site: PlayerCamera.Shake(f * 0.5, f) when receiver->isPlayer(), once the player
-      // camera has landed.
+      if (receiver->isPlayer()) weapons::PlayerCamera::ShakeFor(f * 0.5f, f);
     }
     engine::Rigidbody* body = ref ? collider->attachedRigidbody() : nullptr;
     if (body && !body->isKinematic) {
@@ -76,8 +77,11 @@ void Explosion::Explode(weapons::CharacterRef owner) {
                               engine::ForceMode::Impulse);
     }
   }
-  // Kit call site: one of explosionSounds through Audio.PlayClipAtPoint(clip, position, 0), once
-  // the one-shot sound service has landed.
+  // A blast with no sounds given stays silent.
+  if (!explosionSounds.empty()) {
+    weapons::Audio::PlayClipAtPoint(
+        explosionSounds[engine::Random::Range(0, static_cast<int>(explosionSounds.size()))], position, 0.f);
+  }
   LeaveEffect(position);
   Respawner::StartRespawn(&gameObject(), 0.f);
 }
@@ -94,7 +98,7 @@ void Explosion::LeaveEffect(engine::Vec3 position) {
     particles->Play();
     lifetime = particles->startLifetime;
   }
-  // Kit call site: LevelCache.MoveToCache(fx->transform()) once the level cache has landed.
+  weapons::LevelCache::MoveToCache(&fx->transform());
   engine::Destroy(fx, lifetime);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "impacts/respawner.h"
+#include "weapons/level_cache.h"
 
 namespace impacts {
 
@@ -82,7 +83,8 @@ void Health::OnDie() {
   if (regeneration) StopCoroutine(kRegenerationRoutine);
   const engine::Vec3 p = transform().position();
   if (!deathObject.empty()) {
-    engine::Instantiate(deathObject, {p.x, p.y + 0.15f, p.z}, engine::Random::rotation());
+    engine::GameObject* remains = engine::Instantiate(deathObject, {p.x, p.y + 0.15f, p.z}, engine::Random::rotation());
+    if (remains) weapons::LevelCache::MoveToCache(&remains->transform());
   }
   LeaveDrops(p);
   DeathReaction();
@@ -105,7 +107,7 @@ void Health::LeaveDrops(engine::Vec3 p) {
     const float a = engine::Random::Range(-1.f, 1.f);
     const float c = engine::Random::Range(-1.f, 1.f);
     copy->transform().SetPositionAndRotation({p.x + a, p.y + 0.15f + b, p.z + c}, engine::Random::rotation());
-    // Kit call site: LevelCache.MoveToCache(copy->transform()) once the level cache has landed.
+    weapons::LevelCache::MoveToCache(&copy->transform());
     if (onlyOneDrop) break;
   }
 }

@@ -17,11 +17,6 @@ void RegisterTypes() {
   registry.RegisterEnum<ESpawnMode>("ESpawnMode", {{"StartPosition", ESpawnMode::StartPosition},
                                                    {"SamePosition", ESpawnMode::SamePosition},
                                                    {"SpawnPoint", ESpawnMode::SpawnPoint}});
-  registry.RegisterEnum<EDifficultyLevel>("EDifficultyLevel", {{"Easy", EDifficultyLevel::Easy},
-                                                               {"Normal", EDifficultyLevel::Normal},
-                                                               {"Hard", EDifficultyLevel::Hard},
-                                                               {"Delta", EDifficultyLevel::Delta},
-                                                               {"Extreme", EDifficultyLevel::Extreme}});
   registry.RegisterComponent<DamagePoint>("DamagePoint");
   registry.RegisterComponent<Debris>("Debris");
   registry.RegisterComponent<DropChance>("DropChance");

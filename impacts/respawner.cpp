@@ -3,6 +3,7 @@
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "weapons/level_cache.h"
 
 namespace impacts {
 
@@ -19,7 +20,7 @@ void Respawner::StartRespawn(engine::GameObject* bodyObj, float delay) {
     return;
   }
   engine::GameObject* timer = engine::GameObject::Create(kTimerPrefix + bodyObj->name());
-  // Kit call site: LevelCache.MoveToCache(timer->transform()) once the level cache has landed.
+  weapons::LevelCache::MoveToCache(&timer->transform());
   Respawner* host = timer->AddComponent<Respawner>();
   host->StartCoroutine(StartPawn(respawner, timer, delay));
 }
@@ -62,9 +63,14 @@ engine::Routine Respawner::StartPawn(engine::Ref<Respawner> respawner, engine::R
     }
     body.transform().SetLocalScale(s);
   }
-  // Kit call site: with a spawnSFX, Audio.PlayClipAtPoint(spawnSFX, position, 0) and the timer
-  // under the returned sound object, once the one-shot sound service has landed.
-  if (timerGO) engine::Destroy(timerGO.get());
+  if (!timerGO) co_return;
+  if (!respawner->spawnSFX) {
+    engine::Destroy(timerGO.get());
+    co_return;
+  }
+  // The timer goes with the sound when the clip ends.
+  timerGO->transform().SetParent(
+      weapons::Audio::PlayClipAtPoint(respawner->spawnSFX, body.transform().position(), 0.f), true);
 }
 
 void Respawner::Place() {

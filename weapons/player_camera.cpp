@@ -55,20 +55,35 @@ void PlayerCamera::ShakeOneShot(float intensity) {
   if (PlayerCamera* camera = Required("ShakeOneShot")) camera->Shake(intensity);
 }
 
-void PlayerCamera::Shake(float intensity) {
+void PlayerCamera::Shake(float intensity) { StartShake(kShakeDuration, intensity * 50.f); }
+
+void PlayerCamera::ShakeFor(float duration, float intensity) {
+  if (PlayerCamera* camera = Required("Shake")) camera->StartShake(duration, intensity * 50.f);
+}
+
+void PlayerCamera::PlayerDie() {
+  if (PlayerCamera* camera = Required("PlayerDie")) camera->StopShake();
+}
+
+void PlayerCamera::StopShake() {
   if (shaking_) transform().SetLocalRotation(restRotation_);
   StopCoroutine("CameraShake");
   shaking_ = false;
-  if (!gameObject().activeInHierarchy()) return;
-  StartCoroutine("CameraShake", ShakeRoutine(intensity * 50.f));
+  shakeStrength_ = 0.f;
 }
 
-engine::Routine PlayerCamera::ShakeRoutine(float strength) {
+void PlayerCamera::StartShake(float duration, float strength) {
+  StopShake();
+  if (!gameObject().activeInHierarchy() || duration <= 0.f) return;
+  StartCoroutine("CameraShake", ShakeRoutine(duration, strength));
+}
+
+engine::Routine PlayerCamera::ShakeRoutine(float duration, float strength) {
   shaking_ = true;
   shakeStrength_ = strength;
   restRotation_ = transform().localRotation();
-  for (float elapsed = 0.f; elapsed < kShakeDuration; elapsed += engine::Time::deltaTime()) {
-    const float degrees = strength * kShakeDegreesPerStrength * (1.f - elapsed / kShakeDuration);
+  for (float elapsed = 0.f; elapsed < duration; elapsed += engine::Time::deltaTime()) {
+    const float degrees = strength * kShakeDegreesPerStrength * (1.f - elapsed / duration);
     const engine::Vec3 turn{engine::Random::Range(-degrees, degrees), engine::Random::Range(-degrees, degrees), 0.f};
     transform().SetLocalRotation(restRotation_ * engine::Quat::Euler(turn));
     co_await engine::NextFrame();

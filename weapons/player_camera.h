@@ -39,6 +39,10 @@ class PlayerCamera : public engine::Component {
   // Restarts the shake: 0.1 s, strength intensity x 50.
   static void ShakeOneShot(float intensity);
   void Shake(float intensity);
+  // The same shake held for `duration` seconds (explosions shake longer the closer they are).
+  static void ShakeFor(float duration, float intensity);
+  // The dead player's view holds still: any shake stops.
+  static void PlayerDie();
 
   bool isShaking() const { return shaking_; }
   float shakeStrength() const { return shakeStrength_; }
@@ -47,7 +51,9 @@ class PlayerCamera : public engine::Component {
   static void Describe(engine::TypeBuilder<PlayerCamera>& t);
 
  private:
-  engine::Routine ShakeRoutine(float strength);
+  void StartShake(float duration, float strength);
+  void StopShake();
+  engine::Routine ShakeRoutine(float duration, float strength);
   engine::RaycastHit hit_;
   engine::Ref<engine::Collider> hitCollider_;  // the hit's collider, read safely later
   bool isHitted_ = false;

@@ -30,6 +30,8 @@ struct ColliderState {
   engine::Ref<engine::Collider> ref;
   ShapeKind kind = ShapeKind::None;
   engine::Rigidbody* body = nullptr;  // set when this collider is the shape of a (dynamic or kinematic) body
+  // The body this collider belongs to, its own or a parent's; compared only, never followed.
+  const engine::Rigidbody* owner = nullptr;
   bool kinematic = false;
   float mass = 0;
   bool isTerrain = false;

@@ -70,6 +70,10 @@ struct DynamicPairsOnly : btOverlapFilterCallback {
     auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
     auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
     if (IsTriggerObject(oa) || IsTriggerObject(ob)) return false;
+    // A body's colliders on its children (hit zones) move with it and never push it.
+    auto* sa = static_cast<const ColliderState*>(oa->getUserPointer());
+    auto* sb = static_cast<const ColliderState*>(ob->getUserPointer());
+    if (sa && sb && sa->owner && sa->owner == sb->owner) return false;
     return !oa->isStaticOrKinematicObject() || !ob->isStaticOrKinematicObject();
   }
 };
@@ -191,6 +195,7 @@ void PhysicsWorld::Build(ColliderState& st, bool warn) {
   st.mass = st.body ? st.body->mass : 0.f;
   st.key = ShapeKey(st);
   st.layer = c.gameObject().layer();
+  st.owner = c.attachedRigidbody();
   bool dynamicBody = st.body && !st.body->isKinematic;
   st.warnPending = false;
   if (!BuildShape(st, dynamicBody, warn)) {

@@ -56,10 +56,13 @@ TEST_F(ImpactsTest, DifficultyScalesCharactersOneWayAndThePlayerTheOther) {
 
 TEST_F(ImpactsTest, APointBindsItsOwnerOnFirstUseAndWithoutOneReportsDead) {
   Scene("Points", [](runtime::World&) {});
-  // Made and hit in the same frame, before its first frame: the hit still reaches the owner.
-  impacts::Health* owner = Box(world, "Zombie", {0, 0, 0});
-  auto* head = Put<DamagePoint>(world, At(world, "Head", {0, 1.7f, 0}, &owner->transform()));
+  // The point is made before its owner's health, and both are hit in that frame, before the
+  // point's first frame: binding when created or only before the first frame would miss the owner.
+  engine::GameObject* zombie = At(world, "Zombie", {0, 0, 0});
+  auto* head = Put<DamagePoint>(world, At(world, "Head", {0, 1.7f, 0}, &zombie->transform()));
   head->damageModifier = 2.f;
+  auto* owner = Put<impacts::Health>(world, zombie);
+  owner->currentHealth = 100;
   head->TakeDamage(Hit(10.f));
   EXPECT_EQ(owner->currentHealth, 80);
   EXPECT_TRUE(head->isAlive());

@@ -25,6 +25,7 @@ class TemplateSource : public testing_world::CodeSource {
   bool BuildScene(const std::string& name, runtime::World& world) override {
     return scenesFrom->BuildScene(name, world);
   }
+  std::shared_ptr<engine::Asset> FindAsset(const std::string& name) override { return scenesFrom->FindAsset(name); }
   engine::GameObject* BuildTemplate(const std::string& name, runtime::World& world) override {
     auto found = templates.find(name);
     if (found == templates.end()) return nullptr;
