@@ -1,6 +1,7 @@
 #include "runtime/navigation/nav_mesh.h"
 
 #include <DetourCrowd.h>
+#include <DetourProximityGrid.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
@@ -181,6 +182,10 @@ std::unique_ptr<BuiltNavMesh> BuildNavMesh(const physics::TriangleSoup& soup, co
 
 bool InitCrowd(dtCrowd& crowd, int maxAgents, float maxAgentRadius, dtNavMesh* mesh) {
   if (!crowd.init(maxAgents, maxAgentRadius, mesh)) return false;
+  // Detour's neighbour grid has cells of three agent radii; cells of two keep the neighbour
+  // query (the collision range of FillAgentParams) to fewer agents it then has to reject. An
+  // agent still covers at most 2 x 2 cells, so the grid's pool of four items per agent holds.
+  if (!const_cast<dtProximityGrid*>(crowd.getGrid())->init(maxAgents * 4, maxAgentRadius * 2.f)) return false;
   // Four avoidance qualities, low to high; agents use the highest.
   dtObstacleAvoidanceParams params = *crowd.getObstacleAvoidanceParams(0);
   params.velBias = 0.5f;
@@ -203,7 +208,9 @@ void FillAgentParams(dtCrowdAgentParams& p, float radius, float height, float sp
   p.height = std::isfinite(height) ? std::max(height, 0.01f) : 2.f;
   p.maxAcceleration = std::isfinite(acceleration) ? std::max(acceleration, 0.f) : 0.f;
   p.maxSpeed = std::isfinite(speed) ? std::max(speed, 0.f) : 0.f;
-  p.collisionQueryRange = radius * 12.f;
+  // Avoidance takes the six nearest neighbours; in a crowd they stand well inside eight radii,
+  // and a shorter range bounds the grid query however densely the crowd bunches.
+  p.collisionQueryRange = radius * 8.f;
   p.pathOptimizationRange = radius * 30.f;
   p.separationWeight = 2.f;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
