@@ -26,6 +26,10 @@ GameObject* Instantiate(const TemplateRef& original, Vec3 position, Quat rotatio
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
 GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
 
+// The stored original of a template, for reading its authored values; it never runs. None for
+// an empty or unknown reference.
+const GameObject* FindTemplate(const TemplateRef& original);
+
 // Destruction happens at the end of the frame, or once `delay` seconds of scaled time passed.
 void Destroy(GameObject* object, float delay = 0.f);
 void Destroy(Component* component, float delay = 0.f);

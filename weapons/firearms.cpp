@@ -10,6 +10,7 @@
 #include "engine/time.h"
 #include "weapons/ammo_backpack.h"
 #include "weapons/hud_elements.h"
+#include "weapons/projectile.h"
 #include "weapons/shell.h"
 #include "weapons/weapons_manager.h"
 
@@ -53,8 +54,25 @@ int Firearms::CurrentAmmoIndex() const {
 }
 
 engine::TemplateRef Firearms::ShellTemplate() const {
-  // The shell belongs to the slot's projectile template, read once projectiles have landed.
-  return {};
+  // The shell belongs to the slot's projectile template: read from its stored original.
+  const ProjectileSlot* slot = currentSlot();
+  if (!slot) return {};
+  const engine::GameObject* original = engine::FindTemplate(slot->projectileObject);
+  const Projectile* projectile = original ? original->GetComponent<Projectile>() : nullptr;
+  return projectile ? projectile->shellObject : engine::TemplateRef{};
+}
+
+Projectile* Firearms::SpawnProjectile() {
+  ProjectileLaunch launch;
+  launch.projectileObject = currentSlot()->projectileObject;
+  launch.projectileOuter = projectileOuter.get();
+  launch.hitMask = hitMask;
+  launch.owner = owner;
+  launch.addDamage = addDamage;
+  launch.addSpeed = addSpeed;
+  Projectile* projectile = Projectile::SpawnFromWeapon(launch);
+  if (projectileOuter) projectileOuter->SetLocalEulerAngles(nativeOuterAngles);
+  return projectile;
 }
 
 bool Firearms::isEmpty() const { return !infiniteAmmo && currentAmmo() <= 0; }
@@ -125,8 +143,7 @@ void Firearms::FinalStageShooting() {
     for (int i = 0; i < count; ++i) {
       // A multi-projectile shot aims each projectile afresh, with its own random turn.
       if (projectilesPerShot >= 2) MuzzleToCameraPoint();
-      // Projectile.SpawnFromWeapon makes the projectile here once projectiles have landed.
-      if (projectileOuter) projectileOuter->SetLocalEulerAngles(nativeOuterAngles);
+      SpawnProjectile();
     }
     Shell::SpawnFromWeapon(*this);
   } else {

@@ -17,6 +17,8 @@ class ParticleSystem;
 
 namespace weapons {
 
+class Projectile;
+
 class Firearms : public WeaponBase, public FirearmView {
  public:
   struct ProjectileSlot {
@@ -82,6 +84,8 @@ class Firearms : public WeaponBase, public FirearmView {
   static void Describe(engine::TypeBuilder<Firearms>& t);
 
  private:
+  // One projectile of the current slot from the muzzle, which then turns back to its rest.
+  Projectile* SpawnProjectile();
   int currentAmmo() const;
   bool storeEmpty() const;
   bool reloading_ = false;

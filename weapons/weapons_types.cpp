@@ -12,6 +12,7 @@
 #include "weapons/shell.h"
 #include "weapons/surface_detector.h"
 #include "weapons/weapon_base.h"
+#include "weapons/weapon_rack.h"
 #include "weapons/weapons_manager.h"
 
 namespace weapons {
@@ -83,6 +84,7 @@ void RegisterTypes() {
   registry.RegisterStruct<SurfaceDetector::SurfaceData>("SurfaceData");
   registry.RegisterComponent<SurfaceDetector>("SurfaceDetector");
   registry.RegisterComponent<WeaponsManager>("WeaponsManager");
+  registry.RegisterComponent<WeaponRack>("WeaponRack");
   RegisterWeaponTypes(registry);
   RegisterProjectileTypes(registry);
 }

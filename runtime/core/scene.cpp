@@ -38,6 +38,11 @@ GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation
   return Place(Instantiate(original, parent), position, rotation);
 }
 
+const GameObject* FindTemplate(const TemplateRef& original) {
+  if (!W() || original.empty()) return nullptr;
+  return W()->TemplateOriginal(original.name);
+}
+
 void Destroy(GameObject* object, float delay) {
   if (W()) W()->Destroy(object, delay);
 }

@@ -449,14 +449,15 @@ GameObject* World::Clone(const GameObject& original, Transform* parent) {
   return root;
 }
 
+GameObject* World::TemplateOriginal(const std::string& name) {
+  if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+  GameObject* original = source_ ? source_->BuildTemplate(name, *this) : nullptr;
+  if (original) templates_[name] = original;
+  return original;
+}
+
 GameObject* World::InstantiateTemplate(const std::string& name, Transform* parent) {
-  GameObject* original = nullptr;
-  if (auto it = templates_.find(name); it != templates_.end()) {
-    original = it->second;
-  } else if (source_) {
-    original = source_->BuildTemplate(name, *this);
-    if (original) templates_[name] = original;
-  }
+  GameObject* original = TemplateOriginal(name);
   if (!original) {
     engine::Log::Warning(engine::Log::Str("Instantiate: there is no template named '", name, "' or it has errors"));
     return nullptr;

@@ -86,6 +86,8 @@ class World {
 
   engine::GameObject* Clone(const engine::GameObject& original, engine::Transform* parent);
   engine::GameObject* InstantiateTemplate(const std::string& name, engine::Transform* parent);
+  // The stored original, built on first use; none if unknown.
+  engine::GameObject* TemplateOriginal(const std::string& name);
   std::shared_ptr<engine::Asset> FindAsset(const std::string& name);
 
   void Destroy(engine::GameObject* object, float delay);

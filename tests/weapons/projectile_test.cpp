@@ -9,6 +9,9 @@
 
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "weapons/firearms.h"
+#include "weapons/level_cache.h"
+#include "weapons/shell.h"
 #include "weapons/weapons_types.h"
 #include "shot_fixture.h"
 
@@ -293,3 +296,34 @@ TEST_F(Projectiles, ARocketsJitterIsUndoneAtTheEndOfEachStepWhenAskedTo) {
 }
 
 }  // namespace
+
+TEST_F(Projectiles, AGunsShotFliesToTheWallLeavesItsHitEffectAndEjectsTheProjectilesShellUnderTheLevelCache) {
+  Template("Bullet", EProjectileSubType::Bullet);
+  templates.templates["Bullet"] = [inner = templates.templates["Bullet"]](runtime::World& w, engine::GameObject& o) {
+    inner(w, o);
+    o.GetComponent<Projectile>()->shellObject = {"Case"};
+  };
+  templates.templates["Case"] = [](runtime::World& w, engine::GameObject& o) {
+    Put<weapons::Shell>(w, o);
+    Put<engine::Rigidbody>(w, o);
+  };
+  Wall("Wall", 10);
+  auto* gunObject = Make("Gun");
+  auto* shellOuter = Make("ShellOuter", &gunObject->transform());
+  auto made = std::make_shared<weapons::Firearms>();
+  made->projectileOuter.Reset(&muzzle_->transform());
+  made->shellOuter.Reset(&shellOuter->transform());
+  made->projectiles[0].projectileObject = {"Bullet"};
+  auto* gun = static_cast<weapons::Firearms*>(world.AddComponent(*gunObject, made, engine::HooksOf<weapons::Firearms>()));
+  ASSERT_EQ(gun->ShellTemplate().name, "Case");
+
+  gun->FinalStageShooting();
+  ASSERT_NE(weapons::LevelCache::cache(), nullptr);
+  EXPECT_EQ(weapons::LevelCache::cache()->childCount(), 1);
+  auto* shell = weapons::LevelCache::cache()->GetChild(0);
+  EXPECT_NE(shell->GetComponent<weapons::Shell>(), nullptr);
+  Steps(7);
+  ASSERT_EQ(Spawns().size(), 1u);
+  EXPECT_EQ(Spawns()[0].hitName, "Wall");
+  EXPECT_EQ(Spawns()[0].hitObject, "Decal");
+}
