@@ -74,6 +74,9 @@ struct DynamicPairsOnly : btOverlapFilterCallback {
     auto* sa = static_cast<const ColliderState*>(oa->getUserPointer());
     auto* sb = static_cast<const ColliderState*>(ob->getUserPointer());
     if (sa && sb && sa->owner && sa->owner == sb->owner) return false;
+    // Hit zones ride on their body and are there for rays; the body's own shape does its pushing, so
+    // they make no contacts at all (a crowd of zombies would otherwise pair every limb with its neighbours).
+    if ((sa && sa->owner && !sa->body) || (sb && sb->owner && !sb->body)) return false;
     return !oa->isStaticOrKinematicObject() || !ob->isStaticOrKinematicObject();
   }
 };

@@ -580,3 +580,23 @@ TEST_F(PhysicsTest, DisabledAndDestroyedCollidersLeaveTheWorld) {
 }
 
 }  // namespace
+
+// A body's hit zones (colliders on its children) are for rays: a crate dropped onto one falls
+// through it to the floor, while a ray still finds the zone.
+TEST_F(PhysicsTest, HitZonesOfABodyAreFoundByRaysAndPushNothing) {
+  Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  auto* walker = Box("Walker", {0, 0.5f, 0}, {0.5f, 1, 0.5f});
+  Body(walker, true);
+  auto* zone = Make("Zone");  // a child from the start, as a template's hit zones are
+  zone->transform().SetParent(&walker->transform());
+  zone->transform().SetPosition({3, 2, 0});
+  zone->AddComponent<engine::BoxCollider>()->size = {2, 0.2f, 2};
+  engine::Physics::SyncTransforms();
+  auto* crate = Box("Crate", {3, 4, 0}, {1, 1, 1});
+  Body(crate, false);
+  Seconds(2);
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f) << "the crate came to rest on the hit zone";
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast({3.8f, 10, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Zone");
+}
