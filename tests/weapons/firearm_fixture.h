@@ -9,6 +9,7 @@
 #include "engine/audio.h"
 #include "runtime/core/log_buffer.h"
 #include "tests/runtime/world_fixture.h"
+#include "tests/weapons/weapons_fixture.h"
 #include "weapons/ammo_backpack.h"
 #include "weapons/firearms.h"
 #include "weapons/player_camera.h"
@@ -23,41 +24,11 @@ inline int LogCount(std::string_view needle) {
   return n;
 }
 
-// Just enough of a character for a weapon to find its owner.
-class StandIn : public engine::Component, public weapons::ICharacter {
+// The player holding the gun: the kit's stand-in character, with its own audio source.
+class StandIn : public StandInCharacter {
  public:
-  bool player = true;
-  weapons::EArmorType ArmorType() const override { return weapons::EArmorType::None; }
-  void SetArmorType(weapons::EArmorType) override {}
-  bool isAlive() const override { return true; }
-  bool isPlayer() const override { return player; }
-  bool isNPC() const override { return !player; }
-  int SurfaceIndex() const override { return -1; }
-  weapons::DamageInfo lastDamage() const override { return {}; }
-  void TakeDamage(const weapons::DamageInfo&) override {}
-  bool Immortal() const override { return false; }
-  void SetImmortal(bool) override {}
-  int MaxHealth() const override { return 100; }
-  void SetMaxHealth(int) override {}
-  int CurrentHealth() const override { return 100; }
-  bool Regeneration() const override { return false; }
-  void SetRegeneration(bool) override {}
-  int RegAmount() const override { return 0; }
-  void SetRegAmount(int) override {}
-  float RegDelay() const override { return 0; }
-  void SetRegDelay(float) override {}
-  float RegInterval() const override { return 0; }
-  void SetRegInterval(float) override {}
-  int HealthInPercent() const override { return 100; }
-  bool isFull() const override { return true; }
-  bool IncrementHealth(int) override { return false; }
-  bool DecrementHealth(int) override { return false; }
-  engine::Transform* m_Transform() const override { return &transform(); }
+  StandIn() { player = true; }
   engine::AudioSource* m_Audio() const override { return GetComponent<engine::AudioSource>(); }
-  bool isActive() const override { return gameObject().activeSelf(); }
-  void SetActive(bool value) override { gameObject().SetActive(value); }
-  void Kill() override {}
-  void PlayPainEffect() override {}
 };
 
 class FirearmTest : public testing_world::WorldTest {
