@@ -20,19 +20,11 @@ namespace testing_impacts {
 class TemplateSource : public testing_world::CodeSource {
  public:
   testing_world::CodeSource* scenesFrom = nullptr;
-  std::map<std::string, std::function<void(runtime::World&, engine::GameObject&)>> templates;
   bool HasScene(const std::string& name) const override { return scenesFrom->HasScene(name); }
   bool BuildScene(const std::string& name, runtime::World& world) override {
     return scenesFrom->BuildScene(name, world);
   }
   std::shared_ptr<engine::Asset> FindAsset(const std::string& name) override { return scenesFrom->FindAsset(name); }
-  engine::GameObject* BuildTemplate(const std::string& name, runtime::World& world) override {
-    auto found = templates.find(name);
-    if (found == templates.end()) return nullptr;
-    engine::GameObject* original = world.CreateTemplateObject(name);
-    found->second(world, *original);
-    return original;
-  }
 };
 
 class ImpactsTest : public testing_world::WorldTest {

@@ -78,7 +78,15 @@ class CodeSource : public runtime::SceneSource {
     scenes.at(name)(world);
     return true;
   }
-  engine::GameObject* BuildTemplate(const std::string&, runtime::World&) override { return nullptr; }
+  // Templates made by code: the function fills the template's stored original.
+  std::map<std::string, std::function<void(runtime::World&, engine::GameObject&)>> templates;
+  engine::GameObject* BuildTemplate(const std::string& name, runtime::World& world) override {
+    auto found = templates.find(name);
+    if (found == templates.end()) return nullptr;
+    engine::GameObject* original = world.CreateTemplateObject(name);
+    found->second(world, *original);
+    return original;
+  }
   std::map<std::string, std::shared_ptr<engine::Asset>> assets;  // what LoadAsset finds by name
   std::shared_ptr<engine::Asset> FindAsset(const std::string& name) override {
     auto found = assets.find(name);

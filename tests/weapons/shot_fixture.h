@@ -14,19 +14,6 @@
 
 namespace testing_shots {
 
-// Scene source whose templates are made by functions on the stored original.
-class TemplateSource : public testing_world::CodeSource {
- public:
-  std::map<std::string, std::function<void(runtime::World&, engine::GameObject&)>> templates;
-  engine::GameObject* BuildTemplate(const std::string& name, runtime::World& world) override {
-    auto found = templates.find(name);
-    if (found == templates.end()) return nullptr;
-    engine::GameObject* original = world.CreateTemplateObject(name);
-    found->second(world, *original);
-    return original;
-  }
-};
-
 template <class T>
 T* Put(runtime::World& w, engine::GameObject& o) {
   return static_cast<T*>(w.AddComponent(o, std::make_shared<T>(), engine::HooksOf<T>()));
@@ -62,7 +49,7 @@ class ShotTest : public testing_world::WorldTest {
   }
   static bool Gone(const engine::Ref<engine::GameObject>& o) { return !o; }
 
-  TemplateSource templates;
+  testing_world::CodeSource templates;  // templates made by code
 };
 
 }  // namespace testing_shots
