@@ -52,6 +52,9 @@ void WeaponBase::Start() {
 }
 
 void WeaponBase::StartShooting() {
+  // The wait's routine notices its due time only after this frame's requests; a request in the
+  // frame the wait falls due is already in time.
+  if (!weaponReady && cadenceWaiting_ && engine::Time::time() >= readyAt_ - kTimeSlack) weaponReady = true;
   if (weaponReady && projectileOuter) FirstStageShooting();
 }
 
@@ -95,11 +98,16 @@ float WeaponBase::FireInterval() {
 
 engine::Routine WeaponBase::FireRate(float rateTime) {
   weaponReady = false;
-  float elapsed = 0.f;
-  while (elapsed < rateTime) {
-    elapsed += engine::Time::deltaTime();
-    co_await engine::NextFrame();
-  }
+  // Timed in game time from when the shot was due, not from the frame it came on: a shot taken as
+  // soon as the last wait allowed it (a held trigger, a burst) does not lose the rest of a frame,
+  // so the cadence holds at any frame rate.
+  const float now = engine::Time::time();
+  const bool onTime = cadenceWaiting_ && now - readyAt_ <= engine::Time::deltaTime() + kTimeSlack;
+  readyAt_ = (onTime ? readyAt_ : now) + rateTime;
+  cadenceWaiting_ = true;
+  const long wait = ++cadenceWait_;
+  while (engine::Time::time() < readyAt_ - kTimeSlack) co_await engine::NextFrame();
+  if (wait != cadenceWait_) co_return;  // a newer shot took over the cadence
   weaponReady = true;
   if (!ownerIsPlayer()) co_return;
   if (checkAmmo() && shotsNumber != 0) {

@@ -83,6 +83,12 @@ class WeaponBase : public engine::Component, public IWeapon {
   // Advances the hit stages of the zombie `target` (already known to be named as a copy).
   void HitZombie(engine::GameObject& target);
   bool rateWarned_ = false;
+  // Game time the current cadence wait falls due; the count of waits begun, so that an overtaken
+  // wait ends quietly.
+  static constexpr float kTimeSlack = 1e-4f;
+  float readyAt_ = 0.f;
+  bool cadenceWaiting_ = false;
+  long cadenceWait_ = 0;
 };
 
 }  // namespace weapons

@@ -68,13 +68,14 @@ class FirearmTest : public testing_world::WorldTest {
   }
 
   // Holds the fire action for `frames` frames (fire requests before each frame, as the input
-  // layer sends them); the iterations in which a cartridge went, once per cartridge.
-  std::vector<int> HoldFire(int frames) {
+  // layer sends them), each `dt` seconds long; the iterations in which a cartridge went, once per
+  // cartridge.
+  std::vector<int> HoldFire(int frames, double dt = 1.0 / 60.0) {
     std::vector<int> shots;
     for (int i = 0; i < frames; ++i) {
       const int before = gun->currentSlot()->currentAmmo;
       gun->StartShooting();
-      Frames(1);
+      Frames(1, dt);
       for (int n = gun->currentSlot()->currentAmmo; n < before; ++n) shots.push_back(i);
     }
     return shots;

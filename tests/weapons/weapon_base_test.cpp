@@ -1,6 +1,8 @@
 // The weapon base: cadence, the firing modes and their re-arming.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "runtime/core/log_buffer.h"
 #include "tests/weapons/firearm_fixture.h"
 
@@ -25,15 +27,21 @@ TEST_F(WeaponBaseTest, AutomaticFireIsPacedBySixtyOverTheRate) {
   struct Case {
     float rateOfFire;
     float interval;  // seconds between shots
-  } cases[] = {{600, 0.1f}, {250, 0.24f}, {0, 0.24f}, {-30, 0.24f}};
+    int fps;
+    size_t inFirstSecond;  // a whole frame lost per wait would give fewer
+  } cases[] = {{600, 0.1f, 60, 10},  {600, 0.1f, 30, 10},  {600, 0.1f, 120, 10},
+               {250, 0.24f, 60, 5},  {0, 0.24f, 60, 5},    {-30, 0.24f, 60, 5}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.rateOfFire);
+    SCOPED_TRACE(testing::Message() << c.rateOfFire << " at " << c.fps << " fps");
     runtime::log::Clear();
     HoldWith(EFiringMode::Automatic, c.rateOfFire);
-    const std::vector<int> shots = HoldFire(120);
+    Frames(1, 1.0 / c.fps);  // the clock already runs at this rate, as in a game
+    const std::vector<int> shots = HoldFire(2 * c.fps, 1.0 / c.fps);
     ASSERT_GE(shots.size(), 4u);
     EXPECT_EQ(shots.front(), 0);
-    for (size_t i = 1; i < shots.size(); ++i) EXPECT_NEAR(shots[i] - shots[i - 1], c.interval * 60, 1.0);
+    for (size_t i = 1; i < shots.size(); ++i) EXPECT_NEAR(shots[i] - shots[i - 1], c.interval * c.fps, 1.0);
+    EXPECT_EQ(static_cast<size_t>(std::count_if(shots.begin(), shots.end(), [&](int s) { return s < c.fps; })),
+              c.inFirstSecond);
     // A rate that makes no sense is reported once, not on every shot.
     EXPECT_EQ(testing_weapons::LogCount("rateOfFire"), c.rateOfFire > 0 ? 0 : 1);
   }
