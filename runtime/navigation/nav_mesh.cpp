@@ -8,6 +8,7 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <new>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -185,7 +186,12 @@ bool InitCrowd(dtCrowd& crowd, int maxAgents, float maxAgentRadius, dtNavMesh* m
   // Detour's neighbour grid has cells of three agent radii; cells of two keep the neighbour
   // query (the collision range of FillAgentParams) to fewer agents it then has to reject. An
   // agent still covers at most 2 x 2 cells, so the grid's pool of four items per agent holds.
-  if (!const_cast<dtProximityGrid*>(crowd.getGrid())->init(maxAgents * 4, maxAgentRadius * 2.f)) return false;
+  // Detour has no setter for it and its init does not free what an earlier init allocated, so the
+  // grid is made anew in its own storage (the crowd still frees it as usual).
+  auto* grid = const_cast<dtProximityGrid*>(crowd.getGrid());
+  grid->~dtProximityGrid();
+  new (grid) dtProximityGrid();
+  if (!grid->init(maxAgents * 4, maxAgentRadius * 2.f)) return false;
   // Four avoidance qualities, low to high; agents use the highest.
   dtObstacleAvoidanceParams params = *crowd.getObstacleAvoidanceParams(0);
   params.velBias = 0.5f;
