@@ -16,6 +16,7 @@
 #include "engine/ref.h"
 #include "engine/render.h"
 #include "engine/scene.h"
+#include "engine/time.h"
 #include "impacts/hit_effect.h"
 #include "runtime/render/renderer.h"
 #include "runtime/session/session.h"
@@ -59,6 +60,9 @@ std::vector<Flight> SpreadFlights() {
   }
   return flights;
 }
+
+// The one call a step costs; callgrind collects only inside it (--toggle-collect='*OneFrame*').
+[[gnu::noinline]] void OneFrame(runtime::Session& session) { session.Frame(); }
 
 double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
@@ -164,16 +168,19 @@ void BM_BulletsInFlight(benchmark::State& state) {
     volley.Relaunch();
   }
   long hits = 0;
+  const float fixedStart = engine::Time::fixedTime();
   Clock::duration framed{};
   for (auto _ : state) {
     begin = Clock::now();
-    session.Frame();
+    OneFrame(session);
     framed += Clock::now() - begin;
     state.PauseTiming();
     hits += volley.Relaunch();
     state.ResumeTiming();
   }
   const long steps = static_cast<long>(state.iterations());
+  // One physics step a frame, or the per-step figures below are not per step.
+  state.counters["stepsPerFrame"] = (engine::Time::fixedTime() - fixedStart) / kStep / static_cast<double>(steps);
 
   BareRays rays(flights, weapons::Projectile().speed * static_cast<float>(kStep));
   for (long i = 0; i < kWarmupFrames; ++i) rays.Step();
