@@ -73,7 +73,7 @@ class BareRays {
   BareRays(const std::vector<Flight>& flights, float stretch) : flights_(flights), stretch_(stretch) {
     for (const Flight& f : flights) at_.push_back(f.start);
   }
-  int Step() {
+  [[gnu::noinline]] int Step() {
     int hits = 0;
     engine::RaycastHit hit;
     for (size_t i = 0; i < flights_.size(); ++i) {
@@ -216,12 +216,13 @@ void BM_BulletRays(benchmark::State& state) {
   state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 
-// 200 bullet holes, 40 on each of the five walls the player's camera sees, made as a hit makes
-// them (the hit effect's spawn on a ray hit) and kept past their lifetime while measured.
-int SpawnHoles() {
+// Bullet holes on the five walls the player's camera sees, 40 a wall for 200 (0: the Range
+// alone), made as a hit makes them (the hit effect's spawn on a ray hit) and kept past their
+// lifetime while measured.
+int SpawnHoles(int count) {
   int made = 0;
   engine::RaycastHit hit;
-  for (int i = 0; i < kHitEffects; ++i) {
+  for (int i = 0; i < count; ++i) {
     const int wall = i % 5, spot = i / 5;
     const Vec3 from{kWallCentres[wall] - 1.4f + static_cast<float>(spot % 8) * 0.4f,
                     0.4f + static_cast<float>(spot / 8) * 0.5f, 0};
@@ -249,7 +250,7 @@ void BM_HitEffectsDrawn(benchmark::State& state) {
   }
   runtime::Session& session = *game;
   session.RunFrames(2);
-  const int holes = SpawnHoles();
+  const int holes = SpawnHoles(static_cast<int>(state.range(0)));
   session.RunFrames(120);  // the impact particles burn out; the holes stay
   renderer.Render(session.world(), w, h);  // textures and meshes are made on first use
   glFinish();
@@ -264,10 +265,12 @@ void BM_HitEffectsDrawn(benchmark::State& state) {
   state.counters["pairs"] = renderer.stats().pairs;
   state.counters["objects"] = renderer.stats().objects;
   state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
+  state.counters["particles"] = renderer.stats().particles;
+  state.counters["sceneObjects"] = static_cast<double>(session.world().objectCount());
 }
 
 BENCHMARK(BM_BulletsInFlight)->Unit(benchmark::kMicrosecond)->Iterations(600);
 BENCHMARK(BM_BulletRays)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HitEffectsDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HitEffectsDrawn)->Arg(0)->Arg(kHitEffects)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
