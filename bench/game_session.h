@@ -17,9 +17,10 @@ namespace bench {
 
 class GameSession {
  public:
-  GameSession()
+  // `frameTime`: seconds per frame; 0 keeps the program's.
+  explicit GameSession(double frameTime = 0)
       : data_(std::filesystem::temp_directory_path() / ("outbreak_bench_" + std::to_string(getpid()))),
-        session_(std::make_unique<runtime::Session>(Options(data_), app::RegisterGameTypes)) {}
+        session_(std::make_unique<runtime::Session>(Options(data_, frameTime), app::RegisterGameTypes)) {}
   ~GameSession() {
     session_.reset();  // closes the settings file before its folder goes
     std::error_code ec;
@@ -39,8 +40,9 @@ class GameSession {
   }
 
  private:
-  static runtime::SessionOptions Options(const std::filesystem::path& data) {
+  static runtime::SessionOptions Options(const std::filesystem::path& data, double frameTime) {
     runtime::SessionOptions o;
+    if (frameTime > 0) o.frameTime = frameTime;
     o.contentDir = OUTBREAK_CONTENT_DIR;
     o.dataDir = data;
     o.echoLog = false;
