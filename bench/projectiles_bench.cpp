@@ -12,19 +12,15 @@
 #include <vector>
 
 #include "bench/game_session.h"
+#include "bench/offscreen_render.h"
 #include "engine/physics.h"
 #include "engine/ref.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "impacts/hit_effect.h"
-#include "runtime/render/renderer.h"
 #include "runtime/session/session.h"
-#include "runtime/window/window.h"
 #include "weapons/projectile.h"
-
-#define GL_GLEXT_PROTOTYPES
-#include <GL/glcorearb.h>
 
 namespace {
 
@@ -235,14 +231,8 @@ int SpawnHoles(int count) {
 }
 
 void BM_HitEffectsDrawn(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  const int w = 1280, h = 720;
-  runtime::window::Window window({.width = w, .height = h, .hidden = true});
-  if (!window.ok()) {
-    state.SkipWithError(window.error().c_str());
-    return;
-  }
-  runtime::render::Renderer renderer(window.es());
+  bench::OffscreenRender out;
+  if (!out.Open(state)) return;
   bench::GameSession game;
   if (std::string why = LoadRange(game); !why.empty()) {
     state.SkipWithError(why.c_str());
@@ -252,20 +242,9 @@ void BM_HitEffectsDrawn(benchmark::State& state) {
   session.RunFrames(2);
   const int holes = SpawnHoles(static_cast<int>(state.range(0)));
   session.RunFrames(120);  // the impact particles burn out; the holes stay
-  renderer.Render(session.world(), w, h);  // textures and meshes are made on first use
-  glFinish();
-  for (auto _ : state) {
-    session.Frame();
-    renderer.Render(session.world(), w, h);
-    glFinish();  // the frame's cost, not just its submission
-  }
+  out.TimeFrames(state, session);
   state.counters["hitEffects"] = static_cast<double>(engine::FindObjectsOfType<impacts::HitEffect>().size());
   state.counters["spawned"] = holes;
-  state.counters["drawCalls"] = renderer.stats().drawCalls;
-  state.counters["pairs"] = renderer.stats().pairs;
-  state.counters["objects"] = renderer.stats().objects;
-  state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
-  state.counters["particles"] = renderer.stats().particles;
   state.counters["sceneObjects"] = static_cast<double>(session.world().objectCount());
 }
 

@@ -10,15 +10,11 @@
 #include <string>
 
 #include "bench/game_session.h"
+#include "bench/offscreen_render.h"
 #include "engine/render.h"
 #include "engine/ui.h"
-#include "runtime/render/renderer.h"
 #include "runtime/session/session.h"
 #include "runtime/ui_draw/ui_draw.h"
-#include "runtime/window/window.h"
-
-#define GL_GLEXT_PROTOTYPES
-#include <GL/glcorearb.h>
 
 namespace {
 
@@ -58,16 +54,10 @@ void BuildPropYard(runtime::World& world) {
 }
 
 void RenderScene(benchmark::State& state, const char* scene) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  const int w = 1280, h = 720;
-  runtime::window::Window window({.width = w, .height = h, .hidden = true});
-  if (!window.ok()) {
-    state.SkipWithError(window.error().c_str());
-    return;
-  }
-  runtime::render::Renderer renderer(window.es());
-  runtime::ui_draw::UiDrawer ui(window.es());
-  renderer.SetOverlayPass([&ui](runtime::World& world, int width, int height) { ui.Draw(world, width, height); });
+  bench::OffscreenRender out;
+  if (!out.Open(state)) return;
+  runtime::ui_draw::UiDrawer ui(out.window->es());
+  out.renderer->SetOverlayPass([&ui](runtime::World& world, int width, int height) { ui.Draw(world, width, height); });
   bench::GameSession game;
   runtime::Session& session = *game;
   const bool yard = std::string(scene) == "PropYard";
@@ -78,21 +68,10 @@ void RenderScene(benchmark::State& state, const char* scene) {
   }
   if (yard) BuildPropYard(session.world());
   session.RunFrames(2);
-  renderer.Render(session.world(), w, h);  // textures and meshes are made on first use
-  glFinish();
-  for (auto _ : state) {
-    session.Frame();
-    renderer.Render(session.world(), w, h);
-    glFinish();  // the frame's cost, not just its submission
-  }
-  state.counters["drawCalls"] = renderer.stats().drawCalls;
-  state.counters["pairs"] = renderer.stats().pairs;  // distinct mesh and texture pairs drawn
+  out.TimeFrames(state, session);
   state.counters["uiDrawCalls"] = ui.stats().drawCalls;
   state.counters["uiQuads"] = ui.stats().quads;  // the interface's draw calls if nothing were batched
-  state.counters["objects"] = renderer.stats().objects;
-  state.counters["cameras"] = renderer.stats().cameras;
-  state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
-  state.counters["particles"] = renderer.stats().particles;
+  state.counters["cameras"] = out.renderer->stats().cameras;
 }
 void BM_RenderGp(benchmark::State& state) { RenderScene(state, "GP"); }
 void BM_RenderArena(benchmark::State& state) { RenderScene(state, "Arena"); }
