@@ -17,13 +17,6 @@
 
 namespace testing_weapons {
 
-// Log lines that contain `needle`.
-inline int LogCount(std::string_view needle) {
-  int n = 0;
-  for (const auto& line : runtime::log::Lines()) n += line.text.find(needle) != std::string::npos;
-  return n;
-}
-
 // The player holding the gun: the kit's stand-in character, with its own audio source.
 class StandIn : public StandInCharacter {
  public:

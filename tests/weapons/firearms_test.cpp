@@ -15,7 +15,7 @@ class FirearmsTest : public testing_weapons::FirearmTest {};
 
 TEST_F(FirearmsTest, WithoutSlotsItLogsOnceAndNeverFires) {
   Hold([](Firearms& f) { f.projectiles.clear(); });
-  EXPECT_EQ(testing_weapons::LogCount("no projectile slots"), 1);
+  EXPECT_EQ(CountLines("no projectile slots"), 1);
   for (int i = 0; i < 30; ++i) {
     gun->StartShooting();
     gun->StartReloading();

@@ -43,7 +43,7 @@ TEST_F(WeaponBaseTest, AutomaticFireIsPacedBySixtyOverTheRate) {
     EXPECT_EQ(static_cast<size_t>(std::count_if(shots.begin(), shots.end(), [&](int s) { return s < c.fps; })),
               c.inFirstSecond);
     // A rate that makes no sense is reported once, not on every shot.
-    EXPECT_EQ(testing_weapons::LogCount("rateOfFire"), c.rateOfFire > 0 ? 0 : 1);
+    EXPECT_EQ(CountLines("rateOfFire"), c.rateOfFire > 0 ? 0 : 1);
   }
 }
 

@@ -67,7 +67,7 @@ TEST_F(ZombieHitTest, ThreeAimedShotsGiveTwoReactionsAndDeath) {
   Shoot();
   EXPECT_EQ(Flags(), (std::vector{1, 0, 0}));
   EXPECT_EQ(Plays(), 1);
-  EXPECT_TRUE(testing_weapons::LogCount("w base MaleZombie(Clone)") >= 1);
+  EXPECT_TRUE(CountLines("w base MaleZombie(Clone)") >= 1);
   Shoot();
   EXPECT_EQ(Flags(), (std::vector{1, 1, 0}));
   EXPECT_EQ(Plays(), 2);
