@@ -2,9 +2,13 @@
 
 #include "engine/registry.h"
 #include "weapons/ammo_backpack.h"
+#include "weapons/brev_input_manager.h"
+#include "weapons/camera_head_bob.h"
 #include "weapons/damage.h"
 #include "weapons/firearm_view.h"
 #include "weapons/firearms.h"
+#include "weapons/first_person_controller.h"
+#include "weapons/first_person_weapon_sway.h"
 #include "weapons/game_settings.h"
 #include "weapons/hud_elements.h"
 #include "weapons/player_camera.h"
@@ -85,6 +89,11 @@ void RegisterTypes() {
   registry.RegisterComponent<SurfaceDetector>("SurfaceDetector");
   registry.RegisterComponent<WeaponsManager>("WeaponsManager");
   registry.RegisterComponent<WeaponRack>("WeaponRack");
+  // The first-person player: input layer, head bob, controller and the held weapon's view.
+  registry.RegisterComponent<BrevInputManager>("BrevInputManager");
+  registry.RegisterComponent<CameraHeadBob>("CameraHeadBob");
+  registry.RegisterComponent<FirstPersonController>("FirstPersonController");
+  registry.RegisterComponent<FirstPersonWeaponSway>("FirstPersonWeaponSway");
   RegisterWeaponTypes(registry);
   RegisterProjectileTypes(registry);
 }
