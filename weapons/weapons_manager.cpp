@@ -75,6 +75,16 @@ void WeaponsManager::UpdateHud(bool updateAll) {
   }
 }
 
+// Stand-ins until the weapon change lands.
+void WeaponsManager::WeaponFire() {}
+void WeaponsManager::WeaponReset() {}
+void WeaponsManager::ReloadWeapon() {}
+void WeaponsManager::SwitchFiremode() {}
+void WeaponsManager::SwitchAmmotype() {}
+void WeaponsManager::SelectWeaponSlot(int) {}
+void WeaponsManager::NextWeapon() {}
+void WeaponsManager::PreviousWeapon() {}
+
 void WeaponsManager::Describe(engine::TypeBuilder<WeaponsManager>& t) {
   t.Property("weaponIndex", std::function<int(const WeaponsManager&)>([](const WeaponsManager& m) {
      return m.weapon_ ? m.weaponIndex_ : -1;

@@ -24,6 +24,17 @@ class WeaponsManager : public engine::Component {
   static void UpdateHud(bool updateAll);
   void UpdateHudHere(bool updateAll) { UpdateHud(updateAll); }
 
+  // The input layer's requests (the busy rule and the weapon change: the weapon view's file).
+  static void WeaponFire();
+  static void WeaponReset();
+  static void ReloadWeapon();
+  static void SwitchFiremode();
+  static void SwitchAmmotype();
+  // Weapon selection by the player: a slot of the weapon list (0-based), the next or previous one.
+  static void SelectWeaponSlot(int slot);
+  static void NextWeapon();
+  static void PreviousWeapon();
+
   static void Describe(engine::TypeBuilder<WeaponsManager>& t);
 
  private:
