@@ -84,6 +84,7 @@ void WeaponsManager::SwitchAmmotype() {}
 void WeaponsManager::SelectWeaponSlot(int) {}
 void WeaponsManager::NextWeapon() {}
 void WeaponsManager::PreviousWeapon() {}
+bool WeaponsManager::PickupWeapon(int, bool, int) { return false; }
 
 void WeaponsManager::Describe(engine::TypeBuilder<WeaponsManager>& t) {
   t.Property("weaponIndex", std::function<int(const WeaponsManager&)>([](const WeaponsManager& m) {

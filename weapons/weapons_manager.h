@@ -34,6 +34,9 @@ class WeaponsManager : public engine::Component {
   static void SelectWeaponSlot(int slot);
   static void NextWeapon();
   static void PreviousWeapon();
+  // A pickup gives the weapon of slot `index` (loaded with up to `ammoAmount` rounds for a firearm);
+  // false when the player already has it.
+  static bool PickupWeapon(int index, bool isFArms, int ammoAmount);
 
   static void Describe(engine::TypeBuilder<WeaponsManager>& t);
 
