@@ -5,16 +5,9 @@
 #include "engine/time.h"
 #include "impacts/respawner.h"
 #include "weapons/level_cache.h"
+#include "weapons/pickup.h"
 
 namespace impacts {
-
-bool DropChance::Roll() const {
-  const int chance = engine::Random::Range(minDropChance, maxDropChance);
-  const int roll = engine::Random::Range(1, 101);
-  return roll <= chance;
-}
-
-void DropChance::Describe(engine::TypeBuilder<DropChance>& t) { OUTBREAK_FIELDS(t, minDropChance, maxDropChance); }
 
 void Health::Start() {
   nativeHealth = currentHealth;
@@ -96,10 +89,10 @@ void Health::LeaveDrops(engine::Vec3 p) {
     // The chance lives on the template: make the copy, then keep it only when it comes up.
     engine::GameObject* copy = engine::Instantiate(drop, p, engine::Quat::identity());
     if (!copy) continue;
-    auto* chance = copy->GetComponent<DropChance>();
-    if (!chance || !chance->Roll()) {
+    auto* chance = copy->GetComponent<weapons::Pickup>();
+    if (!chance || !chance->isLuck()) {
       if (!chance) engine::Log::Warning(engine::Log::Str("Health '", gameObject().name(), "': drop '", drop.name,
-                                                         "' has no DropChance"));
+                                                         "' has no Pickup"));
       engine::Destroy(copy);
       continue;
     }

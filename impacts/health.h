@@ -9,17 +9,6 @@
 
 namespace impacts {
 
-// How likely a pickup is to be left behind by a dying health owner. Pickups themselves come
-// later; their templates carry this for now.
-class DropChance : public engine::Component {
- public:
-  int minDropChance = 0;
-  int maxDropChance = 0;
-  // Draws the chance and the roll: true when the drop comes up.
-  bool Roll() const;
-  static void Describe(engine::TypeBuilder<DropChance>& t);
-};
-
 class Health : public DamageHandler, public virtual weapons::IHealth {
  public:
   static constexpr const char* kRegenerationRoutine = "Regeneration";

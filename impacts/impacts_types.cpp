@@ -19,7 +19,6 @@ void RegisterTypes() {
                                                    {"SpawnPoint", ESpawnMode::SpawnPoint}});
   registry.RegisterComponent<DamagePoint>("DamagePoint");
   registry.RegisterComponent<Debris>("Debris");
-  registry.RegisterComponent<DropChance>("DropChance");
   registry.RegisterComponent<Health>("Health");
   registry.RegisterComponent<Character>("Character").Base<Health>();
   registry.RegisterComponent<PlayerCharacter>("PlayerCharacter").Base<Character>();

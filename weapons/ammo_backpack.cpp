@@ -6,6 +6,7 @@
 #include "engine/registry.h"
 #include "engine/ui.h"
 #include "weapons/scene_singleton.h"
+#include "weapons/weapons_manager.h"
 
 namespace weapons {
 
@@ -47,6 +48,18 @@ int AmmoBackpack::GetMaxAmmo(int index) {
 std::shared_ptr<engine::Sprite> AmmoBackpack::GetHudIcon(int index) {
   const Ammunition* kind = Kind(index, "GetHudIcon");
   return kind ? kind->hudIcon : nullptr;
+}
+
+bool AmmoBackpack::AddAmmo(int index, int& amount) {
+  Ammunition* kind = Kind(index, "AddAmmo");
+  // Nothing to give is no collection: the pickup must not be used up for it.
+  if (!kind || kind->currentAmmo >= kind->maxAmmo || amount < 1) return false;
+  const int space = kind->maxAmmo - kind->currentAmmo;
+  const int take = std::min(amount, space);
+  amount = std::max(0, amount - space);
+  kind->currentAmmo += take;
+  WeaponsManager::UpdateHud(false);
+  return true;
 }
 
 void Ammunition::Describe(engine::TypeBuilder<Ammunition>& t) { OUTBREAK_FIELDS(t, currentAmmo, maxAmmo, hudIcon); }

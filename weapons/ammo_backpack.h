@@ -34,6 +34,9 @@ class AmmoBackpack : public engine::Component {
   static void SetCurrentAmmo(int index, int count);  // clamped to 0 .. maxAmmo
   static int GetMaxAmmo(int index);
   static std::shared_ptr<engine::Sprite> GetHudIcon(int index);
+  // Tops up kind `index` from `amount`, which keeps what did not fit. False (and `amount` as it
+  // was) when the kind is full or `amount` holds nothing.
+  static bool AddAmmo(int index, int& amount);
 
   static void Describe(engine::TypeBuilder<AmmoBackpack>& t);
 

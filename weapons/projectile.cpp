@@ -8,6 +8,7 @@
 #include "engine/registry.h"
 #include "engine/time.h"
 #include "weapons/level_cache.h"
+#include "weapons/pickup.h"
 
 namespace weapons {
 
@@ -52,7 +53,11 @@ void Projectile::Configure() {
   m_Transform = &transform();
   nextPosition = prevPosition = transform().position();
   auto* collider = GetComponent<engine::Collider>();
-  if (subType == EProjectileSubType::Arrow && collider) collider->SetEnabled(false);  // back on when it sticks
+  // An arrow in flight is neither solid nor collectable; both come back when it sticks.
+  if (subType == EProjectileSubType::Arrow) {
+    if (collider) collider->SetEnabled(false);
+    if (auto* pickup = GetComponent<Pickup>()) pickup->SetEnabled(false);
+  }
   if (subType == EProjectileSubType::Throw || subType == EProjectileSubType::Rocket) {
     m_Audio = GetComponent<engine::AudioSource>();
     if (!m_Audio) {
@@ -173,7 +178,7 @@ void Projectile::Stick() {
     body->isKinematic = true;
     body->Sleep();
   }
-  // The arrow's pickup comes with the pickups; until then a stuck arrow stays until its lifetime.
+  if (auto* pickup = GetComponent<Pickup>()) pickup->SetEnabled(true);
   if (hitInfo.transform) transform().SetParent(hitInfo.transform, true);
 }
 

@@ -11,6 +11,7 @@
 #include "weapons/first_person_weapon_sway.h"
 #include "weapons/game_settings.h"
 #include "weapons/hud_elements.h"
+#include "weapons/pickup.h"
 #include "weapons/player_camera.h"
 #include "weapons/projectile.h"
 #include "weapons/shell.h"
@@ -96,6 +97,12 @@ void RegisterTypes() {
   registry.RegisterComponent<FirstPersonWeaponSway>("FirstPersonWeaponSway");
   RegisterWeaponTypes(registry);
   RegisterProjectileTypes(registry);
+  registry.RegisterEnum<EPickupType>("EPickupType", {{"Health", EPickupType::Health},
+                                                     {"Melee", EPickupType::Melee},
+                                                     {"Firearms", EPickupType::Firearms},
+                                                     {"Ammo", EPickupType::Ammo},
+                                                     {"Thrown", EPickupType::Thrown}});
+  registry.RegisterComponent<Pickup>("Pickup");
 }
 
 }  // namespace weapons

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/impacts/impacts_fixture.h"
+#include "weapons/pickup.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST_F(ImpactsTest, PlayerBarFollowsCountedHitsAndHealsOnly) {
 TEST_F(ImpactsTest, DropsComeUpByChanceAndOnlyOneWhenAsked) {
   for (const char* name : {"Medkit", "Ammo", "Armor"}) {
     templates.templates[name] = [](runtime::World& w, engine::GameObject& t) {
-      auto* chance = Put<impacts::DropChance>(w, &t);
+      auto* chance = Put<weapons::Pickup>(w, &t);
       chance->minDropChance = chance->maxDropChance = 101;  // [101, 101) gives 101: always
     };
   }
