@@ -8,6 +8,7 @@
 #include "impacts/health.h"
 #include "impacts/hit_effect.h"
 #include "impacts/respawner.h"
+#include "impacts/zombie_attack.h"
 #include "weapons/projectile.h"
 
 namespace impacts {
@@ -27,6 +28,7 @@ void RegisterTypes() {
   registry.RegisterComponent<Explosion>("Explosion");
   registry.RegisterStruct<HitEffect::SurfaceData>("HitEffect.SurfaceData");
   registry.RegisterComponent<HitEffect>("HitEffect");
+  registry.RegisterComponent<ZombieAttack>("ZombieAttack");
   weapons::Projectile::SetHitEffectSpawner(&HitEffect::SpawnHitEffect);
 }
 

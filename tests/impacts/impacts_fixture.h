@@ -12,6 +12,7 @@
 #include "impacts/impacts_types.h"
 #include "impacts/respawner.h"
 #include "tests/runtime/world_fixture.h"
+#include "weapons/game_settings.h"
 #include "weapons/weapons_types.h"
 
 namespace testing_impacts {
@@ -36,6 +37,16 @@ class ImpactsTest : public testing_world::WorldTest {
     engine::RegisterPhysicsTypes();
     weapons::RegisterTypes();
     impacts::RegisterTypes();
+  }
+  void TearDown() override {
+    weapons::GameSettings::ForgetCached();
+    WorldTest::TearDown();
+  }
+  // Gives the scenes a settings asset of their own (Normal difficulty unless changed).
+  void UseSettings() {
+    if (!settings) settings = std::make_shared<weapons::GameSettings>();
+    source.assets["GameSettings"] = settings;
+    weapons::GameSettings::ForgetCached();
   }
   template <class T>
   static T* Put(runtime::World& w, engine::GameObject* o) {
@@ -70,6 +81,7 @@ class ImpactsTest : public testing_world::WorldTest {
     return o ? o->GetComponent<T>() : nullptr;
   }
   TemplateSource templates;
+  std::shared_ptr<weapons::GameSettings> settings;
 };
 
 }  // namespace testing_impacts
