@@ -76,6 +76,7 @@ TEST_F(ZombieAttackTest, NoBlowOutOfReachBehindAWallOrAtADeadPlayer) {
 }
 
 TEST_F(ZombieAttackTest, TheBlowIsMeleeFromTheZombieThroughThePlayersDifficulty) {
+  UseSettings();
   settings->difficultyLevel = weapons::EDifficultyLevel::Delta;  // the player takes 1.35 times
   Build(1.f);
   Seconds(0.6);
