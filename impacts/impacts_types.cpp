@@ -4,6 +4,7 @@
 #include "impacts/character.h"
 #include "impacts/damage_point.h"
 #include "impacts/debris.h"
+#include "impacts/dropdown_element.h"
 #include "impacts/explosion.h"
 #include "impacts/health.h"
 #include "impacts/hit_effect.h"
@@ -29,6 +30,9 @@ void RegisterTypes() {
   registry.RegisterStruct<HitEffect::SurfaceData>("HitEffect.SurfaceData");
   registry.RegisterComponent<HitEffect>("HitEffect");
   registry.RegisterComponent<ZombieAttack>("ZombieAttack");
+  registry.RegisterEnum<EEnumType>("EEnumType", {{"DamageIndication", EEnumType::DamageIndication},
+                                                 {"DifficultyLevel", EEnumType::DifficultyLevel}});
+  registry.RegisterComponent<DropdownElement>("DropdownElement");
   weapons::Projectile::SetHitEffectSpawner(&HitEffect::SpawnHitEffect);
 }
 

@@ -1,0 +1,78 @@
+#include "impacts/dropdown_element.h"
+
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "weapons/game_settings.h"
+
+namespace impacts {
+
+namespace {
+
+const std::vector<std::string>& Names(EEnumType type) {
+  static const std::vector<std::string> difficulty = {"Easy", "Normal", "Hard", "Delta", "Extreme"};
+  static const std::vector<std::string> indication = {"OnlyCharacters", "ForAll", "OFF"};
+  return type == EEnumType::DifficultyLevel ? difficulty : indication;
+}
+
+int Current(EEnumType type) {
+  return type == EEnumType::DifficultyLevel ? static_cast<int>(weapons::GameSettings::DifficultyLevel())
+                                            : static_cast<int>(weapons::GameSettings::DamageIndication());
+}
+
+}  // namespace
+
+void DropdownElement::Start() {
+  const std::vector<std::string>& names = Names(enumType);
+  m_Text = gameObject().GetComponentInChildren<engine::Text>(true);
+  const int current = Current(enumType);
+  const std::string caption =
+      current >= 0 && current < static_cast<int>(names.size()) ? names[static_cast<size_t>(current)]
+                                                                : std::to_string(current);
+  if (m_Text) m_Text->text = caption;
+  if (!dropdownButton || !dropdownPanel) {
+    engine::Log::Error(engine::Log::Str("DropdownElement '", gameObject().name(), "': ",
+                                        !dropdownButton ? "dropdownButton" : "dropdownPanel", " is not set"));
+    return;
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    engine::GameObject* copy = engine::Instantiate(dropdownButton->gameObject(), &dropdownPanel->transform());
+    if (!copy) continue;
+    copy->SetName(names[i]);
+    copy->SetActive(true);
+    if (auto* label = copy->GetComponentInChildren<engine::Text>(true)) label->text = names[i];
+    if (auto* button = copy->GetComponent<engine::Button>()) {
+      engine::Ref<DropdownElement> self(this);
+      const int index = static_cast<int>(i);
+      const std::string name = names[i];
+      button->AddListener([self, index, name] {
+        if (self) self->OnButtonClick(index, name);
+      });
+    }
+  }
+}
+
+void DropdownElement::OnButtonClick(int eIndex, const std::string& eName) {
+  if (enumType == EEnumType::DifficultyLevel) {
+    weapons::GameSettings::SetDifficultyLevel(static_cast<weapons::EDifficultyLevel>(eIndex));
+  } else {
+    weapons::GameSettings::SetDamageIndication(static_cast<weapons::EDamageIndication>(eIndex));
+  }
+  if (m_Text) m_Text->text = eName;
+  SwitchActive();
+}
+
+void DropdownElement::SwitchActive() {
+  if (!dropdownPanel) return;
+  engine::GameObject& panel = dropdownPanel->gameObject();
+  panel.SetActive(!panel.activeSelf());
+}
+
+void DropdownElement::Describe(engine::TypeBuilder<DropdownElement>& t) {
+  OUTBREAK_FIELDS(t, enumType, dropdownButton, dropdownPanel);
+  OUTBREAK_STATE(t, m_Text);
+  t.Op("SwitchActive", &DropdownElement::SwitchActive);
+}
+
+}  // namespace impacts
