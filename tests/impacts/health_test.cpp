@@ -151,7 +151,9 @@ TEST_F(ImpactsTest, DropsComeUpByChanceAndOnlyOneWhenAsked) {
     int left = 0;
     for (const char* name : {"Medkit(Clone)", "Ammo(Clone)", "Armor(Clone)"}) left += engine::GameObject::Find(name) != nullptr;
     EXPECT_EQ(left, onlyOne ? 1 : 3);
-    if (onlyOne) EXPECT_NE(engine::GameObject::Find("Medkit(Clone)"), nullptr);
+    if (onlyOne) {
+      EXPECT_NE(engine::GameObject::Find("Medkit(Clone)"), nullptr);
+    }
   }
 }
 

@@ -73,7 +73,9 @@ TEST_F(PickupTest, CollectionByKindAndRoom) {
     EXPECT_EQ(Health(), c.wantHealth);
     EXPECT_EQ(Stored(c.ammoIndex), c.wantStored);
     EXPECT_EQ(Lies(), c.wantLies);
-    if (Pickup* left = Find<Pickup>("Item")) EXPECT_EQ(left->amount, c.wantAmount);
+    if (Pickup* left = Find<Pickup>("Item")) {
+      EXPECT_EQ(left->amount, c.wantAmount);
+    }
   }
 }
 
