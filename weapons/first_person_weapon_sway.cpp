@@ -260,7 +260,7 @@ void FirstPersonWeaponSway::Describe(engine::TypeBuilder<FirstPersonWeaponSway>&
         return view ? &view->gameObject() : nullptr;
       })
       .Op("SetPivot", &View::SetPivot)
-      .Op("IronsightZoom", &View::IronsightZoom)
+      .Op("HoldAim", &View::HoldAim)
       .Op("IronsightUnzoom", &View::UnzoomHere)
       .Op("DropoutAnimation", &View::DropoutAnimation)
       .Op("DropinAnimation", &View::DropinAnimation)

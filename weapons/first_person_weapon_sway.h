@@ -117,9 +117,11 @@ class FirstPersonWeaponSway : public engine::Component {
   engine::Routine IronsightUnzoomming();
   static void IronsightUnzoom();
   void UnzoomHere() { IronsightUnzoom(); }
-  // Zooms in as the aim input would (for scripting and the test range): only when unzoomed, not
-  // in a transition, not running and the view may zoom.
-  void IronsightZoom();
+  // Holds the aim as the aim input would (scripting, the test range): read with the input's.
+  void HoldAim(bool held) { flags_->aimHeld = held; }
+  // Out of the sights at once, the cameras and the weapon back to their native values (a weapon
+  // put in hand with no change animation).
+  static void LeaveSightsAtOnce();
   void DropoutAnimation();
   void DropinAnimation();
   engine::Routine StartDropoutAnimation();
@@ -136,6 +138,7 @@ class FirstPersonWeaponSway : public engine::Component {
     bool isChanging = false;
     bool ironsightZoomed = false;
     bool ironsightZooming = false;
+    bool aimHeld = false;
   };
   static Flags* SharedFlags();
   // The player's view angles summed (character and camera), as the sway follows them.
@@ -143,6 +146,7 @@ class FirstPersonWeaponSway : public engine::Component {
   void ComputeSpread();
   void ZoomIn();
   void ZoomOut();
+  void ZoomedOut();
   // One step of a zoom transition towards `base` and the two fields of view; true on arrival.
   bool ZoomStep(engine::Vec3 base, float mainFov, float secondFov);
   void SetFieldsOfView(float mainFov, float secondFov);

@@ -33,7 +33,7 @@ void ShowCrosshair(ECrosshairView view) {
 }  // namespace
 
 void FirstPersonWeaponSway::Ironsighting() {
-  const bool aim = BrevInputManager::zoomAction();
+  const bool aim = BrevInputManager::zoomAction() || flags_->aimHeld;
   const bool running = FirstPersonController::isRunning();
   const bool zooming = ironsightZooming();
   const bool zoomed = ironsightZoomed();
@@ -51,10 +51,12 @@ void FirstPersonWeaponSway::Ironsighting() {
   }
 }
 
-void FirstPersonWeaponSway::IronsightZoom() {
-  if (!useIronsighting || meleeWeapon || isPlaying() || isChanging()) return;
-  if (ironsightZoomed() || ironsightZooming() || FirstPersonController::isRunning()) return;
-  ZoomIn();
+void FirstPersonWeaponSway::LeaveSightsAtOnce() {
+  FirstPersonWeaponSway* view = instance();
+  if (!view || (!ironsightZoomed() && !ironsightZooming())) return;
+  FullReset();
+  view->SetFieldsOfView(view->mainCamNativeFOV, view->secondCamNativeFOV);
+  view->ZoomedOut();
 }
 
 void FirstPersonWeaponSway::ZoomIn() {
@@ -122,13 +124,17 @@ engine::Routine FirstPersonWeaponSway::IronsightUnzoomming() {
     if (ZoomStep(nativePosition, mainCamNativeFOV, secondCamNativeFOV)) {
       SetIronsightZooming(false);
       SetIronsightZoomed(false);
-      borderSize = fullBorderSize;
-      if (Firearms* gun = firearm()) gun->dispersion = nativeDispersion;
-      SetMoveSpeed(fpMoveSpeed);
-      ShowCrosshair(GameSettings::ShowCrosshair() ? crosshairView : ECrosshairView::None);
+      ZoomedOut();
     }
     co_await engine::NextFrame();
   }
+}
+
+void FirstPersonWeaponSway::ZoomedOut() {
+  borderSize = fullBorderSize;
+  if (Firearms* gun = firearm()) gun->dispersion = nativeDispersion;
+  SetMoveSpeed(fpMoveSpeed);
+  ShowCrosshair(GameSettings::ShowCrosshair() ? crosshairView : ECrosshairView::None);
 }
 
 void FirstPersonWeaponSway::DropoutAnimation() {

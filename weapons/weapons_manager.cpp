@@ -174,6 +174,7 @@ void WeaponsManager::OnDisable() {
 void WeaponsManager::TakeWeapon(int slot) {
   WeaponBase* next = SlotWeapon(slot);
   if (!next) return;
+  FirstPersonWeaponSway::LeaveSightsAtOnce();
   if (engine::Component* old = weapon_.get(); old && old != next) old->gameObject().SetActive(false);
   next->gameObject().SetActive(true);
   SetCurrentWeapon(next, slot);
