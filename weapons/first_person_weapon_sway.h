@@ -151,6 +151,7 @@ class FirstPersonWeaponSway : public engine::Component {
   bool ZoomStep(engine::Vec3 base, float mainFov, float secondFov);
   void SetFieldsOfView(float mainFov, float secondFov);
   engine::Routine Drop(engine::Vec3 from, engine::Vec3 to);
+  engine::Vec3 DropAngles(engine::Vec3 near) const;
 
   std::shared_ptr<Flags> flags_;
   engine::Ref<engine::Component> firearm_;

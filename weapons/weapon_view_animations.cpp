@@ -160,12 +160,20 @@ engine::Routine FirstPersonWeaponSway::Drop(engine::Vec3 from, engine::Vec3 to) 
   SetIsChanging(false);
 }
 
-bool FirstPersonWeaponSway::DropAnimationPlay(engine::Vec3 targetRotation) {
-  // Smoothed as three plain numbers, not as angles: from 350 towards 10 it goes down through 180.
+// The model's local Euler angles as read back, each taken within half a turn of `near`: a pose
+// near 0 reads back as 359.99 as often as 0.01, and must not count as a turn away.
+engine::Vec3 FirstPersonWeaponSway::DropAngles(engine::Vec3 near) const {
   engine::Vec3 e = m_Transform->localEulerAngles();
+  auto unwrap = [](float v, float n) { return v - n > 180.f ? v - 360.f : (n - v > 180.f ? v + 360.f : v); };
+  return {unwrap(e.x, near.x), unwrap(e.y, near.y), unwrap(e.z, near.z)};
+}
+
+bool FirstPersonWeaponSway::DropAnimationPlay(engine::Vec3 targetRotation) {
+  // Smoothed as three plain numbers, not as angles.
+  engine::Vec3 e = DropAngles(targetRotation);
   e = engine::math::SmoothDamp(e, targetRotation, velRotation, dropoutSmoothing * engine::Time::smoothDeltaTime());
   m_Transform->SetLocalEulerAngles(e);
-  return RoundedLength(m_Transform->localEulerAngles(), 2) != RoundedLength(targetRotation, 2);
+  return RoundedLength(DropAngles(targetRotation), 2) != RoundedLength(targetRotation, 2);
 }
 
 void FirstPersonWeaponSway::PlayFireAnimation() {
