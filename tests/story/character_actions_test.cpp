@@ -236,14 +236,15 @@ TEST_F(LookAt, TheWeightRisesAndFallsAtTwoPerSecondWithTheCameraInOrOutOfTheView
 }
 
 TEST_F(LookAt, TheCameraOnTheCharacterKeepsTheLastDecisionAndDisablingFreezesTheWeight) {
-  cam->transform().SetPosition({0, 0, 5});
+  // Behind the character, then on it: with no direction it still looks away.
+  cam->transform().SetPosition({0, 0, -5});
   Frames(6);
-  const float before = ik->weight;
   cam->transform().SetPosition(handler->transform().position());
   Frames(6);
-  EXPECT_TRUE(handler->look);
-  EXPECT_GT(ik->weight, before);
-  EXPECT_TRUE(std::isfinite(ik->weight));
+  EXPECT_FALSE(handler->look);
+  EXPECT_EQ(ik->weight, 0.f);
+  cam->transform().SetPosition({0, 0, 5});
+  Frames(6);
   handler->SetEnabled(false);
   const float frozen = ik->weight;
   cam->transform().SetPosition({0, 0, -5});
