@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/settings.h"
 #include "weapons/game_settings.h"
 
 namespace impacts {
@@ -54,10 +55,13 @@ void DropdownElement::Start() {
 }
 
 void DropdownElement::OnButtonClick(int eIndex, const std::string& eName) {
+  // Stored as well, so that the player's choice is still there in the next session.
   if (enumType == EEnumType::DifficultyLevel) {
     weapons::GameSettings::SetDifficultyLevel(static_cast<weapons::EDifficultyLevel>(eIndex));
+    engine::Settings::SetInt(weapons::GameSettings::kDifficultyKey, eIndex);
   } else {
     weapons::GameSettings::SetDamageIndication(static_cast<weapons::EDamageIndication>(eIndex));
+    engine::Settings::SetInt(weapons::GameSettings::kDamageIndicationKey, eIndex);
   }
   if (m_Text) m_Text->text = eName;
   SwitchActive();
