@@ -132,14 +132,15 @@ TEST_F(PickupTest, ANewWeaponIsAddedLoadedAndTheRestOfAGrenadePickupGoesToTheSto
       Arm(w, {EWeaponType::Standart, EWeaponType::Standart, EWeaponType::Standart, EWeaponType::Thrown}, c.magazine,
           {0});
     });
-    p->weaponIndex = c.type == EPickupType::Thrown ? 3 : 2;
+    const int slot = c.type == EPickupType::Thrown ? 3 : 2;
+    p->weaponIndex = slot;
     EXPECT_EQ(weapons::WeaponsManager::weaponsCount(), 1);
     p->PickupItem();
     Frames(2);
-    EXPECT_TRUE(weapons::WeaponsManager::Instance()->weapons[static_cast<size_t>(p->weaponIndex)].available);
+    EXPECT_TRUE(weapons::WeaponsManager::Instance()->weapons[static_cast<size_t>(slot)].available);
     EXPECT_EQ(weapons::WeaponsManager::weaponsCount(), 2);
-    EXPECT_EQ(weapons::WeaponsManager::weaponIndex(), p->weaponIndex);  // nothing was in hand
-    EXPECT_EQ(Gun(p->weaponIndex)->currentSlot()->currentAmmo, c.wantLoaded);
+    EXPECT_EQ(weapons::WeaponsManager::weaponIndex(), slot);  // nothing was in hand
+    EXPECT_EQ(Gun(slot)->currentSlot()->currentAmmo, c.wantLoaded);
     EXPECT_EQ(Stored(3), c.wantStored);
     EXPECT_FALSE(Lies());
   }
