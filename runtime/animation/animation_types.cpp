@@ -10,7 +10,7 @@ void AnimationKey::Describe(TypeBuilder<AnimationKey>& t) {
 }
 
 void AnimationTrack::Describe(TypeBuilder<AnimationTrack>& t) {
-  OUTBREAK_FIELDS(t, path, positionKeys, rotationKeys);
+  OUTBREAK_FIELDS(t, path, positionKeys, rotationKeys, scaleKeys);
 }
 
 void AnimationClip::Describe(TypeBuilder<AnimationClip>& t) {
