@@ -24,7 +24,8 @@ namespace engine {
 template <class T>
 class TypeBuilder;
 
-// One key of a transform track: a local position, or local Euler angles for rotation keys.
+// One key of a transform track: a local position, local Euler angles for rotation keys, or a
+// local scale.
 struct AnimationKey {
   float time = 0.f;  // seconds into the clip
   Vec3 value;
@@ -36,11 +37,13 @@ struct AnimationTrack {
   std::string path;                         // "Arm/Hand"
   std::vector<AnimationKey> positionKeys;   // local position, linear between keys
   std::vector<AnimationKey> rotationKeys;   // local Euler angles, spherical between keys
+  std::vector<AnimationKey> scaleKeys;      // local scale, linear between keys
   static void Describe(TypeBuilder<AnimationTrack>& t);
 };
 
 // A clip: a length, a playback speed, looping, the root motion it carries (forward speed and
-// turn rate), and optional key frames that the clip player applies to transforms.
+// turn rate), and optional key frames that the clip player and the animator's states apply to
+// the transforms below their object.
 class AnimationClip : public Asset {
  public:
   float length = 1.f;           // seconds at speed 1
@@ -227,12 +230,20 @@ class Animator : public Component {
   void ConsumeTriggers(const AnimatorStateTransition& tr);
   void CallHooks(int layer, int state, float time, int which);
   void WarnOnce(const std::string& key, const std::string& message);
+  void ApplyPose();  // the states' key frames onto the transforms below
 
   std::shared_ptr<AnimatorController> initialised_;
   std::vector<std::string> paramNames_;
   std::vector<Param> params_;
   std::vector<LayerState> layers_;
   std::vector<std::string> warned_;
+  // Parts' local values before a partly weighted layer first moved them: what it blends from.
+  struct RestPose {
+    std::string path;
+    Vec3 position, scale;
+    Quat rotation;
+  };
+  std::vector<RestPose> restPoses_;
   Vec3 deltaPosition_;
   Quat deltaRotation_;
   Vec3 velocity_;

@@ -1,43 +1,13 @@
 // The older clip player: named clips, play, cross-fade, stop, rewind, and key frames applied to
 // the transforms below it.
 #include <algorithm>
-#include <map>
 
 #include "engine/animation.h"
 #include "engine/log.h"
 #include "runtime/animation/animation_world.h"
+#include "runtime/animation/clip_pose.h"
 
 namespace engine {
-
-namespace {
-
-Vec3 SamplePosition(const std::vector<AnimationKey>& keys, float time) {
-  if (time <= keys.front().time) return keys.front().value;
-  for (size_t i = 1; i < keys.size(); ++i) {
-    if (time < keys[i].time) {
-      const AnimationKey& a = keys[i - 1];
-      const AnimationKey& b = keys[i];
-      float span = b.time - a.time;
-      return Lerp(a.value, b.value, span > 0.f ? (time - a.time) / span : 1.f);
-    }
-  }
-  return keys.back().value;
-}
-
-Quat SampleRotation(const std::vector<AnimationKey>& keys, float time) {
-  if (time <= keys.front().time) return Quat::Euler(keys.front().value);
-  for (size_t i = 1; i < keys.size(); ++i) {
-    if (time < keys[i].time) {
-      const AnimationKey& a = keys[i - 1];
-      const AnimationKey& b = keys[i];
-      float span = b.time - a.time;
-      return Slerp(Quat::Euler(a.value), Quat::Euler(b.value), span > 0.f ? (time - a.time) / span : 1.f);
-    }
-  }
-  return Quat::Euler(keys.back().value);
-}
-
-}  // namespace
 
 void Animation::BuildStates() {
   if (built_) return;
@@ -197,40 +167,11 @@ void Animation::Evaluate(float deltaTime) {
 }
 
 void Animation::Apply() {
-  struct Blend {
-    Vec3 position;
-    float positionWeight = 0.f;
-    Quat rotation;
-    float rotationWeight = 0.f;
-  };
-  std::map<std::string, Blend> blends;
-  std::vector<std::string> order;
+  runtime::animation::PoseBlend pose;
   for (const auto& s : states_) {
-    if (!s.enabled || !s.clip || s.weight <= 0.f) continue;
-    float t = s.clip->loop ? math::Repeat(s.time, s.length()) : math::Clamp(s.time, 0.f, s.length());
-    for (const auto& track : s.clip->tracks) {
-      auto [it, fresh] = blends.try_emplace(track.path);
-      if (fresh) order.push_back(track.path);
-      Blend& b = it->second;
-      if (!track.positionKeys.empty()) {
-        Vec3 p = SamplePosition(track.positionKeys, t);
-        b.positionWeight += s.weight;
-        b.position = b.positionWeight <= s.weight ? p : Lerp(b.position, p, s.weight / b.positionWeight);
-      }
-      if (!track.rotationKeys.empty()) {
-        Quat q = SampleRotation(track.rotationKeys, t);
-        b.rotationWeight += s.weight;
-        b.rotation = b.rotationWeight <= s.weight ? q : Slerp(b.rotation, q, s.weight / b.rotationWeight);
-      }
-    }
+    if (s.enabled && s.clip) pose.Add(*s.clip, s.time, s.weight);
   }
-  for (const std::string& path : order) {
-    Transform* target = path.empty() ? &transform() : transform().Find(path);
-    if (!target) continue;  // content may key a part this copy lacks
-    const Blend& b = blends[path];
-    if (b.positionWeight > 0.f) target->SetLocalPosition(b.position);
-    if (b.rotationWeight > 0.f) target->SetLocalRotation(b.rotation);
-  }
+  pose.ApplyTo(transform());
 }
 
 void Animation::OnEnable() {

@@ -10,7 +10,7 @@ void AnimationKey::Describe(TypeBuilder<AnimationKey>& t) {
 }
 
 void AnimationTrack::Describe(TypeBuilder<AnimationTrack>& t) {
-  OUTBREAK_FIELDS(t, path, positionKeys, rotationKeys);
+  OUTBREAK_FIELDS(t, path, positionKeys, rotationKeys, scaleKeys);
 }
 
 void AnimationClip::Describe(TypeBuilder<AnimationClip>& t) {
@@ -54,6 +54,13 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
   t.info().operations.push_back(OperationInfo{"Play", ArgKind::String, [](Component& c, const Value& v) {
                                                 static_cast<Animator&>(c).Play(AsString(v));
                                               }});
+  // An event list passes one argument: the bool parameter's name, switched on or off.
+  for (bool on : {true, false}) {
+    t.info().operations.push_back(OperationInfo{on ? "SetBoolOn" : "SetBoolOff", ArgKind::String,
+                                                [on](Component& c, const Value& v) {
+                                                  static_cast<Animator&>(c).SetBool(AsString(v), on);
+                                                }});
+  }
 }
 
 void Animation::Describe(TypeBuilder<Animation>& t) {

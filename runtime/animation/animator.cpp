@@ -442,6 +442,7 @@ void Animator::Evaluate(float deltaTime) {
     if (initialised_ != controller) return;
     if (s.next >= 0) CallHooks(l, s.next, s.nextTime, kUpdate);
   }
+  ApplyPose();
 
   Transform& t = transform();
   deltaPosition_ = t.forward() * forward;

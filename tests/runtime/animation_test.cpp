@@ -330,6 +330,80 @@ TEST_F(AnimatorTest, RootMotionMovesTheTransformUnlessAComponentTakesIt) {
   EXPECT_EQ(taker->calls, 4);
 }
 
+// States whose clips move the transforms below the animator: a door's hinge swings open over a
+// second and back when its bool goes off; a half-weight second layer lays its pose over the
+// first; scale keys and parts the copy lacks.
+class AnimatorPoseTest : public testing_world::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    engine::RegisterAnimationTypes();
+    Scene("Door", [this](runtime::World&) {
+      GameObject* door = Make("Door");
+      hinge = &Make("Hinge", &door->transform())->transform();
+      handle = &Make("Handle", hinge)->transform();
+      auto c = std::make_shared<AnimatorController>();
+      c->parameters = {{"isOpen", AnimatorControllerParameterType::Bool}};
+      auto open = Clip("DoorOpen", 1.f, false);
+      engine::AnimationTrack swing;
+      swing.path = "Hinge";
+      swing.rotationKeys = {{0.f, {0, 0, 0}}, {1.f, {0, 90, 0}}};
+      engine::AnimationTrack missing;
+      missing.path = "Hinge/Nothing";
+      missing.positionKeys = {{0.f, {1, 1, 1}}};
+      open->tracks = {swing, missing};
+      auto closed = Clip("DoorClosed", 1.f, true);
+      swing.rotationKeys = {{0.f, {0, 0, 0}}};
+      closed->tracks = {swing};
+      auto press = Clip("HandlePress", 1.f, true);
+      engine::AnimationTrack squash;
+      squash.path = "Hinge/Handle";
+      squash.positionKeys = {{0.f, {0, 0, 0}}, {1.f, {0, -2, 0}}};
+      squash.scaleKeys = {{0.f, {1, 1, 1}}, {1.f, {3, 1, 1}}};
+      press->tracks = {squash};
+      engine::AnimatorControllerLayer base;
+      base.name = "Base";
+      base.states = {{"Closed", closed}, {"Open", open}};
+      base.transitions = {Transition("Closed", "Open", "isOpen", AnimatorConditionMode::If, 0, 0.f),
+                          Transition("Open", "Closed", "isOpen", AnimatorConditionMode::IfNot, 0, 0.f)};
+      engine::AnimatorControllerLayer hand;
+      hand.name = "Hand";
+      hand.weight = 0.5f;
+      hand.states = {{"Press", press}};
+      c->layers = {base, hand};
+      animator = door->AddComponent<Animator>();
+      animator->runtimeAnimatorController = c;
+    });
+  }
+  engine::Transform* hinge = nullptr;
+  engine::Transform* handle = nullptr;
+  Animator* animator = nullptr;
+};
+
+TEST_F(AnimatorPoseTest, StateClipsMoveChildTransformsAndLayersBlend) {
+  Frames(1, 0.25);
+  EXPECT_NEAR(hinge->localEulerAngles().y, 0.f, 1e-3f);
+  animator->SetBool("isOpen", true);
+  Frames(1, 0.25);  // the transition fires; the open clip starts
+  Frames(2, 0.25);
+  EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "Open");
+  EXPECT_NEAR(hinge->localEulerAngles().y, 45.f, 0.05f);
+  Frames(4, 0.25);  // past its end the last key holds
+  EXPECT_NEAR(hinge->localEulerAngles().y, 90.f, 0.05f);
+  animator->SetBool("isOpen", false);
+  Frames(1, 0.25);
+  EXPECT_NEAR(hinge->localEulerAngles().y, 0.f, 0.05f);
+
+  // The handle's layer weighs one half: halfway from its own rest toward the keyed values.
+  handle->SetLocalPosition({0, 0, 0});
+  handle->SetLocalScale({1, 1, 1});
+  animator->Play("Press", 1, 0.5f);
+  Frames(3, 1e-4);  // from the rest pose each frame: no creeping toward the keys
+  EXPECT_NEAR(handle->localPosition().y, -0.5f, 1e-3f);
+  EXPECT_NEAR(handle->localScale().x, 1.5f, 1e-3f);
+  EXPECT_EQ(CountLines("Nothing"), 0);  // a keyed part the copy lacks is skipped quietly
+}
+
 // The older clip player: a door hinge keyed along z and about y, and a short kick.
 class ClipPlayerTest : public testing_world::WorldTest {
  protected:
