@@ -130,6 +130,16 @@ std::vector<ButtonPlace> Buttons() {
   out.push_back({"Jump", {right - b, bottom - fire - gap - b, b, b}});
   out.push_back({"Reload", {right - fire - gap - b, bottom - b - gap - b, b, b}});
   out.push_back({"Run", {right - fire - 2 * (gap + b), bottom - b, b, b}});
+  out.push_back({"Crouch", {right - fire - 2 * (gap + b), bottom - b - gap - b, b, b}});
+  // The less pressing actions in two rows above, a little smaller but never below a fingertip.
+  const float small = std::max(MinTarget(), b * 0.8f);
+  const float row3 = bottom - fire - gap - b - gap - small;
+  const float row4 = row3 - gap - small;
+  out.push_back({"Use", {right - small, row3, small, small}});
+  out.push_back({"NextWeapon", {right - 2 * small - gap, row3, small, small}});
+  out.push_back({"Grenade", {right - 3 * small - 2 * gap, row3, small, small}});
+  out.push_back({"FiringMode", {right - small, row4, small, small}});
+  out.push_back({"ProjectileSlot", {right - 2 * small - gap, row4, small, small}});
   // Pause away from the thumbs so it is not hit by accident; it may be smaller than the others.
   const float p = MinTarget();
   out.push_back({"Pause", {right - p, gap, p, p}});
@@ -337,8 +347,15 @@ float PadAxis(Sint16 value) {
 const char* ButtonOfPad(Uint8 button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_A: return "Jump";
+    case SDL_CONTROLLER_BUTTON_B: return "Crouch";
     case SDL_CONTROLLER_BUTTON_X: return "Reload";
+    case SDL_CONTROLLER_BUTTON_Y: return "Grenade";
     case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "Run";
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "Use";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "NextWeapon";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "PreviousWeapon";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "FiringMode";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "ProjectileSlot";
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "Fire2";
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "Fire1";
     case SDL_CONTROLLER_BUTTON_START: return "Pause";
