@@ -5,6 +5,7 @@
 #include "impacts/damage_point.h"
 #include "impacts/debris.h"
 #include "impacts/explosion.h"
+#include "impacts/footstep_sound.h"
 #include "impacts/health.h"
 #include "impacts/hit_effect.h"
 #include "impacts/respawner.h"
@@ -26,6 +27,7 @@ void RegisterTypes() {
   registry.RegisterComponent<HealthBar>("HealthBar");
   registry.RegisterComponent<Respawner>("Respawner");
   registry.RegisterComponent<Explosion>("Explosion");
+  registry.RegisterComponent<FootStepSound>("FootStepSound");
   registry.RegisterStruct<HitEffect::SurfaceData>("HitEffect.SurfaceData");
   registry.RegisterComponent<HitEffect>("HitEffect");
   weapons::Projectile::SetHitEffectSpawner(&HitEffect::SpawnHitEffect);
