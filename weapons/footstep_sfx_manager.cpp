@@ -40,7 +40,7 @@ void FootstepSFXManager::Play(const engine::RaycastHit& hit, Kind kind) {
   }
   if (!clip) return;
   lastClip_ = clip->assetName();
-  ++played_;
+  ++stepsPlayed;
   if (!audio_) return;
   audio_->pitch = lastPitch_;
   audio_->PlayOneShot(clip, volume);
@@ -52,7 +52,8 @@ void FootstepSFXManager::Describe(engine::TypeBuilder<FootstepSFXManager>& t) {
       .Property<std::string>("lastClip", [](const FootstepSFXManager& m) { return m.lastClip_; })
       .Property<std::string>("lastKind", [](const FootstepSFXManager& m) { return m.lastKind_; })
       .Property<float>("lastPitch", [](const FootstepSFXManager& m) { return m.lastPitch_; })
-      .Property<int>("played", [](const FootstepSFXManager& m) { return m.played_; });
+;
+  OUTBREAK_STATE(t, stepsPlayed);
 }
 
 }  // namespace weapons

@@ -20,6 +20,8 @@ namespace weapons {
 
 class FootstepSFXManager : public engine::Component {
  public:
+  int stepsPlayed = 0;  // sounds played so far (a scenario may reset it)
+
   // One entry per surface index of the scene's surface detector.
   struct SurfaceSounds {
     std::string name;
@@ -51,7 +53,6 @@ class FootstepSFXManager : public engine::Component {
   std::string lastClip_;
   std::string lastKind_;
   float lastPitch_ = 1.f;
-  int played_ = 0;
 };
 
 }  // namespace weapons
