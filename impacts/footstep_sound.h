@@ -39,11 +39,12 @@ class FootStepSound : public engine::Component {
   float PitchRun = 1.f;
 
   void Update() override;
+  // The tag of the collider the last ground ray hit (empty once it is gone).
+  std::string hitTag() const;
 
   static void Describe(engine::TypeBuilder<FootStepSound>& t);
 
  private:
-  std::string hitTag() const;
   engine::Ref<engine::Collider> hitCollider_;  // the last hit's collider, read safely later
 };
 
