@@ -131,15 +131,17 @@ std::vector<ButtonPlace> Buttons() {
   out.push_back({"Reload", {right - fire - gap - b, bottom - b - gap - b, b, b}});
   out.push_back({"Run", {right - fire - 2 * (gap + b), bottom - b, b, b}});
   out.push_back({"Crouch", {right - fire - 2 * (gap + b), bottom - b - gap - b, b, b}});
-  // The less pressing actions in two rows above, a little smaller but never below a fingertip.
+  out.push_back({"Grenade", {right - fire - 2 * (gap + b), bottom - 3 * b - 2 * gap, b, b}});
+  // The less pressing actions two to a row along the top, left of the pause buttons (the
+  // mission's HUD has its own, about a button wide): out of the way of the thumbs' cluster, a
+  // little smaller but never below a fingertip.
   const float small = std::max(MinTarget(), b * 0.8f);
-  const float row3 = bottom - fire - gap - b - gap - small;
-  const float row4 = row3 - gap - small;
-  out.push_back({"Use", {right - small, row3, small, small}});
-  out.push_back({"NextWeapon", {right - 2 * small - gap, row3, small, small}});
-  out.push_back({"Grenade", {right - 3 * small - 2 * gap, row3, small, small}});
-  out.push_back({"FiringMode", {right - small, row4, small, small}});
-  out.push_back({"ProjectileSlot", {right - 2 * small - gap, row4, small, small}});
+  const float edge = right - b - gap;
+  const char* const extras[] = {"Use", "NextWeapon", "FiringMode", "ProjectileSlot"};
+  for (int i = 0; i < 4; ++i) {
+    const int column = i % 2, row = i / 2;
+    out.push_back({extras[i], {edge - (column + 1) * small - column * gap, gap + row * (small + gap), small, small}});
+  }
   // Pause away from the thumbs so it is not hit by accident; it may be smaller than the others.
   const float p = MinTarget();
   out.push_back({"Pause", {right - p, gap, p, p}});
