@@ -103,6 +103,20 @@ TEST_F(FirstPersonTest, FootstepsPlayTheSurfacesClipsAndNothingForASurfaceWithou
   }
 }
 
+// Walking into a loose crate pushes it along; the floor (touched from above only) is left alone.
+TEST_F(FirstPersonTest, WalkingIntoALooseBodyPushesIt) {
+  BuildPlayer();
+  engine::GameObject* crate = world.CreateObject("Crate");
+  crate->transform().SetPosition({0, 0.5f, 2});
+  Put<engine::BoxCollider>(crate);
+  Put<engine::Rigidbody>(crate)->mass = 1.f;
+  Frames(10);
+  runtime::input::SetKey(engine::KeyCode::W, true);
+  Frames(60);
+  runtime::input::SetKey(engine::KeyCode::W, false);
+  EXPECT_GT(crate->transform().position().z, 2.5f);
+}
+
 TEST_F(FirstPersonTest, TheDeadPlayersControllerStopsWithAShrunkCapsule) {
   BuildPlayer();
   Frames(5);
