@@ -50,9 +50,8 @@ bool FirstPersonController::isFalling() { return instance() && instance()->falli
 engine::RaycastHit FirstPersonController::floorHit() {
   FirstPersonController* self = instance();
   if (!self) return {};
-  engine::RaycastHit hit = self->floorHit_;
-  if (!self->floorCollider_) hit.collider = nullptr, hit.rigidbody = nullptr, hit.transform = nullptr;
-  return hit;
+  // A floor destroyed since the probe leaves no dangling collider behind.
+  return self->floorCollider_ ? self->floorHit_ : engine::RaycastHit{};
 }
 
 int FirstPersonController::FallDamage(float distance, float threshold, float multiplier) {
