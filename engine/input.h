@@ -36,6 +36,10 @@ float GetAxisRaw(const std::string& axis);
 bool GetButton(const std::string& button);
 bool GetButtonDown(const std::string& button);
 bool GetButtonUp(const std::string& button);
+// The look movement (the "Mouse X" and "Mouse Y" axes) added up over every frame since the last
+// call, which takes it. A fixed step reads it: frames without a step lose nothing, and several
+// steps in one frame do not count the same movement again.
+Vec2 ConsumeLook();
 bool GetMouseButton(int button);
 bool GetMouseButtonDown(int button);
 Vec2 mousePosition();

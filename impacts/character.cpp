@@ -4,6 +4,7 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "impacts/damage_point.h"
+#include "weapons/first_person_controller.h"
 #include "weapons/game_settings.h"
 #include "weapons/hud_elements.h"
 #include "weapons/level_cache.h"
@@ -154,8 +155,8 @@ void PlayerCharacter::OnDie() {
   // Disabling hides the display, which is all of its death state.
   SetEnabled(false);
   weapons::PlayerCamera::PlayerDie();
-  // Not here yet: the first-person controller's death state, the weapon sway, the body animation
-  // and the kit's menu come with the first-person player.
+  weapons::FirstPersonController::PlayerDie();
+  // Not here yet: the weapon sway, the body animation and the kit's menu.
 }
 
 void PlayerCharacter::ShowHud(bool show) {

@@ -6,6 +6,7 @@
 #include "impacts/debris.h"
 #include "impacts/dropdown_element.h"
 #include "impacts/explosion.h"
+#include "impacts/footstep_sound.h"
 #include "impacts/health.h"
 #include "impacts/hit_effect.h"
 #include "impacts/respawner.h"
@@ -27,6 +28,7 @@ void RegisterTypes() {
   registry.RegisterComponent<HealthBar>("HealthBar");
   registry.RegisterComponent<Respawner>("Respawner");
   registry.RegisterComponent<Explosion>("Explosion");
+  registry.RegisterComponent<FootStepSound>("FootStepSound");
   registry.RegisterStruct<HitEffect::SurfaceData>("HitEffect.SurfaceData");
   registry.RegisterComponent<HitEffect>("HitEffect");
   registry.RegisterComponent<ZombieAttack>("ZombieAttack");

@@ -9,8 +9,10 @@
 #include "weapons/firearms.h"
 #include "weapons/first_person_controller.h"
 #include "weapons/first_person_weapon_sway.h"
+#include "weapons/footstep_sfx_manager.h"
 #include "weapons/game_settings.h"
 #include "weapons/hud_elements.h"
+#include "weapons/ladder.h"
 #include "weapons/pickup.h"
 #include "weapons/player_camera.h"
 #include "weapons/projectile.h"
@@ -95,6 +97,9 @@ void RegisterTypes() {
   registry.RegisterComponent<WeaponsManager>("WeaponsManager");
   registry.RegisterComponent<WeaponRack>("WeaponRack");
   // The first-person player: input layer, head bob, controller and the held weapon's view.
+  registry.RegisterStruct<FootstepSFXManager::SurfaceSounds>("FootstepSurfaceSounds");
+  registry.RegisterComponent<FootstepSFXManager>("FootstepSFXManager");
+  registry.RegisterComponent<Ladder>("Ladder");
   registry.RegisterComponent<BrevInputManager>("BrevInputManager");
   registry.RegisterComponent<CameraHeadBob>("CameraHeadBob");
   registry.RegisterComponent<FirstPersonController>("FirstPersonController");

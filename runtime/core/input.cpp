@@ -60,6 +60,7 @@ struct State {
   std::map<std::string, bool> buttonsHeld, buttonsPrev, buttonsNow;
   std::map<std::string, float> axisOverride;
   engine::Vec2 mouse;
+  engine::Vec2 lookPending;  // look movement not yet taken by ConsumeLook
   bool cursorVisible = true;
   // Default bindings of the desktop build.
   std::map<std::string, AxisKeys> axes = {
@@ -73,6 +74,20 @@ struct State {
       {"Fire2", {KeyCode::Mouse1}},
       {"Submit", {KeyCode::Return}},
       {"Cancel", {KeyCode::Escape}},
+      // The first-person actions; the wheel turns the weapons too (the scroll axis).
+      {"Reload", {KeyCode::R}},
+      {"Crouch", {KeyCode::C}},
+      {"Use", {KeyCode::E, KeyCode::Q}},
+      {"NextWeapon", {}},
+      {"PreviousWeapon", {}},
+      {"Weapon1", {KeyCode::Alpha1}},
+      {"Weapon2", {KeyCode::Alpha2}},
+      {"Weapon3", {KeyCode::Alpha3}},
+      {"Weapon4", {KeyCode::Alpha4}},
+      {"FiringMode", {KeyCode::B}},
+      {"ProjectileSlot", {KeyCode::N}},
+      {"Grenade", {KeyCode::G}},
+      {"Pause", {KeyCode::Escape}},
   };
 };
 
@@ -122,6 +137,7 @@ void Reset() {
   s.buttonsPrev.clear();
   s.buttonsNow.clear();
   s.axisOverride.clear();
+  s.lookPending = {};
   s.device = kStartDevice;
 }
 
@@ -131,6 +147,11 @@ void BeginFrame() {
   s.now = s.held;
   s.buttonsPrev = s.buttonsNow;
   s.buttonsNow = s.buttonsHeld;
+  // This frame's look joins what no fixed step has taken yet. Bounded, so that a long stretch
+  // without steps (a held clock) cannot carry the view to infinity.
+  const double most = kMostAxisDelta * 60;
+  s.lookPending.x = static_cast<float>(std::clamp<double>(s.lookPending.x + engine::Input::GetAxisRaw("Mouse X"), -most, most));
+  s.lookPending.y = static_cast<float>(std::clamp<double>(s.lookPending.y + engine::Input::GetAxisRaw("Mouse Y"), -most, most));
 }
 
 bool IsKnownButton(const std::string& name) {
@@ -182,6 +203,11 @@ bool GetMouseButton(int button) {
 }
 bool GetMouseButtonDown(int button) {
   return button >= 0 && button <= 2 && GetKeyDown(static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + button));
+}
+Vec2 ConsumeLook() {
+  const Vec2 look = S().lookPending;
+  S().lookPending = {};
+  return look;
 }
 Vec2 mousePosition() { return S().mouse; }
 InputDevice lastDevice() { return S().device; }

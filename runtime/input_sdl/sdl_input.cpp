@@ -130,6 +130,18 @@ std::vector<ButtonPlace> Buttons() {
   out.push_back({"Jump", {right - b, bottom - fire - gap - b, b, b}});
   out.push_back({"Reload", {right - fire - gap - b, bottom - b - gap - b, b, b}});
   out.push_back({"Run", {right - fire - 2 * (gap + b), bottom - b, b, b}});
+  out.push_back({"Crouch", {right - fire - 2 * (gap + b), bottom - b - gap - b, b, b}});
+  out.push_back({"Grenade", {right - fire - 2 * (gap + b), bottom - 3 * b - 2 * gap, b, b}});
+  // The less pressing actions two to a row along the top, left of the pause buttons (the
+  // mission's HUD has its own, about a button wide): out of the way of the thumbs' cluster, a
+  // little smaller but never below a fingertip.
+  const float small = std::max(MinTarget(), b * 0.8f);
+  const float edge = right - b - gap;
+  const char* const extras[] = {"Use", "NextWeapon", "FiringMode", "ProjectileSlot"};
+  for (int i = 0; i < 4; ++i) {
+    const int column = i % 2, row = i / 2;
+    out.push_back({extras[i], {edge - (column + 1) * small - column * gap, gap + row * (small + gap), small, small}});
+  }
   // Pause away from the thumbs so it is not hit by accident; it may be smaller than the others.
   const float p = MinTarget();
   out.push_back({"Pause", {right - p, gap, p, p}});
@@ -337,8 +349,15 @@ float PadAxis(Sint16 value) {
 const char* ButtonOfPad(Uint8 button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_A: return "Jump";
+    case SDL_CONTROLLER_BUTTON_B: return "Crouch";
     case SDL_CONTROLLER_BUTTON_X: return "Reload";
+    case SDL_CONTROLLER_BUTTON_Y: return "Grenade";
     case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "Run";
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "Use";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "NextWeapon";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "PreviousWeapon";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "FiringMode";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "ProjectileSlot";
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "Fire2";
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "Fire1";
     case SDL_CONTROLLER_BUTTON_START: return "Pause";

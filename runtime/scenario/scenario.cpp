@@ -138,7 +138,7 @@ Outcome Runner::Run(const std::string& text) {
     bool known = false;
     for (const char* key : kTopLevelKeys) known = known || k == key;
     if (!known) {
-      FileFail("unknown key '" + k + "' (known: scene, settings, ads, seed, frame_time, steps, description)");
+      FileFail("unknown key '" + k + "' (known: scene, settings, ads, seed, frame_time, frame_times, steps, description)");
       return outcome_;
     }
   }
@@ -284,7 +284,9 @@ bool Runner::RunStep(const json& step) {
   return verb->run(*this, step[verb->name], step);
 }
 
-Outcome RunText(const std::string& text, const std::string& name, const RunOptions& options, std::ostream& out) {
+namespace {
+
+Outcome RunOnce(const std::string& text, const std::string& name, const RunOptions& options, std::ostream& out) {
   try {
     return Runner(name, options, out).Run(text);
   } catch (const std::exception& e) {
@@ -293,6 +295,40 @@ Outcome RunText(const std::string& text, const std::string& name, const RunOptio
     out << "FAIL " << name << ": stopped on an unknown exception\n";
   }
   return Outcome{0, 1};
+}
+
+// "frame_times": [...] plays the whole file once at each frame time, every run from a fresh
+// start and named after its time, so that one file shows a behaviour holds at any frame rate.
+Outcome RunAtFrameTimes(const json& doc, const std::string& name, const RunOptions& options, std::ostream& out) {
+  const json& times = doc["frame_times"];
+  std::string problem;
+  if (doc.contains("frame_time")) problem = "give 'frame_time' or 'frame_times', not both";
+  if (!times.is_array() || times.empty()) problem = "'frame_times' must be a non-empty array of seconds per frame";
+  for (const json& t : times) {
+    if (problem.empty() && !t.is_number()) problem = "'frame_times' must be a non-empty array of seconds per frame";
+  }
+  if (!problem.empty()) {
+    out << "FAIL " << name << ": " << problem << "\n";
+    return Outcome{0, 1};
+  }
+  Outcome total;
+  for (const json& t : times) {
+    json one = doc;
+    one.erase("frame_times");
+    one["frame_time"] = t;
+    const Outcome o = RunOnce(one.dump(), name + " at frame_time " + t.dump(), options, out);
+    total.passed += o.passed;
+    total.failed += o.failed;
+  }
+  return total;
+}
+
+}  // namespace
+
+Outcome RunText(const std::string& text, const std::string& name, const RunOptions& options, std::ostream& out) {
+  const json doc = json::parse(text, nullptr, false);
+  if (doc.is_object() && doc.contains("frame_times")) return RunAtFrameTimes(doc, name, options, out);
+  return RunOnce(text, name, options, out);
 }
 
 Outcome RunFile(const fs::path& file, const RunOptions& options, std::ostream& out) {

@@ -572,7 +572,9 @@ struct UiDrawer::Gpu {
     };
     // No disc for the touch pause: the mission's HUD has its own pause button over that corner,
     // and two pause controls side by side would be one too many.
-    const Label labels[] = {{"Fire1", "FIRE"}, {"Fire2", "AIM"}, {"Reload", "RELOAD"}, {"Jump", "JUMP"}, {"Run", "RUN"}};
+    const Label labels[] = {{"Fire1", "FIRE"}, {"Fire2", "AIM"}, {"Reload", "RELOAD"}, {"Jump", "JUMP"}, {"Run", "RUN"},
+                             {"Crouch", "CROUCH"}, {"Use", "USE"}, {"NextWeapon", "WEAPON"}, {"Grenade", "GRENADE"},
+                             {"FiringMode", "MODE"}, {"ProjectileSlot", "AMMO"}};
     for (const sdl_input::TouchControl& c : sdl_input::TouchControls()) {
       const char* text = nullptr;
       for (const Label& l : labels)

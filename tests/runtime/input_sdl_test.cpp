@@ -276,7 +276,7 @@ TEST_F(SdlInputTest, LayoutKeepsTargetsLargeInsideAndApartAtAnySize) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << "@" << c.dpi);
     sdl::SetScreen(c.w, c.h, c.dpi);
     const auto controls = sdl::TouchControls();
-    ASSERT_EQ(controls.size(), 8u);
+    ASSERT_EQ(controls.size(), 14u);
     EXPECT_GE(sdl::StickRadius() * 2, 48 * c.dpi);
     for (size_t i = 2; i < controls.size(); ++i) {
       const auto& a = controls[i];
@@ -345,6 +345,97 @@ TEST_F(SdlInputTest, ControllerSticksTriggersAndButtons) {
   EXPECT_FALSE(Input::GetButton("Fire1"));
   EXPECT_FALSE(Input::GetButton("Jump"));
   EXPECT_EQ(Input::GetAxis("Mouse X"), 0.f);
+}
+
+// Each action the first-person player reads answers to a key or the mouse, a touch button and a
+// controller button (the weapon slots: keys only; on a screen or a pad the weapon button and the
+// pad's cross go through the weapons in turn).
+TEST_F(SdlInputTest, EveryFirstPersonActionHasAKeyATouchButtonAndAPadButton) {
+  struct Case {
+    const char* action;
+    SDL_Scancode key;  // SDL_SCANCODE_UNKNOWN: a mouse button or the wheel instead
+    Uint8 mouse;       // 0: none
+    bool touch;
+    int pad;           // SDL_CONTROLLER_BUTTON_INVALID: through the triggers or the cross
+  };
+  const Case cases[] = {
+      {"Fire1", SDL_SCANCODE_UNKNOWN, SDL_BUTTON_LEFT, true, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+      {"Fire2", SDL_SCANCODE_UNKNOWN, SDL_BUTTON_RIGHT, true, SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+      {"Reload", SDL_SCANCODE_R, 0, true, SDL_CONTROLLER_BUTTON_X},
+      {"Jump", SDL_SCANCODE_SPACE, 0, true, SDL_CONTROLLER_BUTTON_A},
+      {"Run", SDL_SCANCODE_LSHIFT, 0, true, SDL_CONTROLLER_BUTTON_LEFTSTICK},
+      {"Crouch", SDL_SCANCODE_C, 0, true, SDL_CONTROLLER_BUTTON_B},
+      {"Use", SDL_SCANCODE_E, 0, true, SDL_CONTROLLER_BUTTON_RIGHTSTICK},
+      {"Use", SDL_SCANCODE_Q, 0, false, SDL_CONTROLLER_BUTTON_INVALID},
+      {"NextWeapon", SDL_SCANCODE_UNKNOWN, 0, true, SDL_CONTROLLER_BUTTON_DPAD_UP},
+      {"PreviousWeapon", SDL_SCANCODE_UNKNOWN, 0, false, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+      {"Weapon1", SDL_SCANCODE_1, 0, false, SDL_CONTROLLER_BUTTON_INVALID},
+      {"Weapon2", SDL_SCANCODE_2, 0, false, SDL_CONTROLLER_BUTTON_INVALID},
+      {"Weapon3", SDL_SCANCODE_3, 0, false, SDL_CONTROLLER_BUTTON_INVALID},
+      {"Weapon4", SDL_SCANCODE_4, 0, false, SDL_CONTROLLER_BUTTON_INVALID},
+      {"FiringMode", SDL_SCANCODE_B, 0, true, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+      {"ProjectileSlot", SDL_SCANCODE_N, 0, true, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+      {"Grenade", SDL_SCANCODE_G, 0, true, SDL_CONTROLLER_BUTTON_Y},
+      {"Pause", SDL_SCANCODE_ESCAPE, 0, true, SDL_CONTROLLER_BUTTON_START},
+  };
+  auto pressed = [](const char* action, const std::function<void(bool)>& press) {
+    press(true);
+    NextFrame();
+    EXPECT_TRUE(Input::GetButtonDown(action));
+    press(false);
+    NextFrame();
+    EXPECT_FALSE(Input::GetButton(action));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    if (c.key != SDL_SCANCODE_UNKNOWN) pressed(c.action, [&](bool down) { Key(c.key, down); });
+    if (c.mouse != 0) pressed(c.action, [&](bool down) { MouseButton(c.mouse, down, 0, 900, 100); });
+    if (c.touch) {
+      pressed(c.action, [&](bool down) {
+        if (down) Tap(3, c.action);
+        else Finger(SDL_FINGERUP, 3, 0, 0);
+      });
+    }
+    if (c.pad != SDL_CONTROLLER_BUTTON_INVALID) {
+      pressed(c.action, [&](bool down) {
+        SDL_Event b{};
+        b.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        b.cbutton.button = static_cast<Uint8>(c.pad);
+        Send(b);
+      });
+    }
+  }
+  // The wheel turns the weapons on the scroll axis, one frame a notch.
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = 1;
+  Send(wheel);
+  EXPECT_GT(Input::GetAxis("Mouse ScrollWheel"), 0.f);
+}
+
+// The look adds up over frames until a fixed step takes it: none lost when a frame has no step,
+// none counted twice when a frame has several. The window's order: the pump (after the SDL
+// input's frame start), then the input's frame.
+TEST_F(SdlInputTest, LookMovementAddsUpUntilAStepTakesIt) {
+  auto frame = [](int dx, int dy) {
+    sdl::BeginFrame();
+    MouseMove(500, 250, dx, dy);
+    runtime::input::BeginFrame();
+  };
+  frame(10, 0);
+  frame(20, -10);
+  const engine::Vec2 both = Input::ConsumeLook();
+  EXPECT_FLOAT_EQ(both.x, 3.f) << "two frames without a step, both taken by the next";
+  EXPECT_FLOAT_EQ(both.y, 1.f);
+  EXPECT_EQ(Input::ConsumeLook().x, 0.f) << "a second step in the same frame gets nothing";
+  frame(5, 0);
+  EXPECT_FLOAT_EQ(Input::ConsumeLook().x, 0.5f);
+  // A move too large for one frame is bounded there, and what waits is bounded too.
+  for (int i = 0; i < 200; ++i) frame(1 << 20, 0);
+  EXPECT_LE(Input::ConsumeLook().x, 1000.f * 60);
+  frame(40, 0);
+  runtime::input::Reset();
+  EXPECT_EQ(Input::ConsumeLook().x, 0.f) << "a reset forgets the look not yet taken";
 }
 
 TEST_F(SdlInputTest, TheLastDeviceUsedFollowsWhatThePlayerTouchesLast) {

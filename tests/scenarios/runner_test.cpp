@@ -350,4 +350,27 @@ TEST_F(Runner, EachFileStartsFromFreshSettingsAndItsOwnFrameTime) {
   EXPECT_EQ(o.passed, 3) << output_;
 }
 
+// One file at several frame rates: each run starts afresh at its own frame time, and its lines
+// say which one it was.
+TEST_F(Runner, FrameTimesPlayTheFileOnceAtEachFrameTime) {
+  Outcome o = Run(R"({"scene": "Lab", "frame_times": [0.1, 0.05], "steps": [
+    {"expect": {"setting": {"pos": null}}},
+    {"set": {"pos": 1}},
+    {"wait": 1},
+    {"expect": {"field": {"Probe.ticks": 10}}}
+  ]})");
+  EXPECT_EQ(o.passed, 3) << output_;
+  EXPECT_EQ(o.failed, 1) << output_;
+  EXPECT_NE(output_.find("ok   lab.json at frame_time 0.1 step 4"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("FAIL lab.json at frame_time 0.05 step 4"), std::string::npos) << output_;
+  const char* broken[] = {R"({"scene": "Lab", "frame_times": []})", R"({"scene": "Lab", "frame_times": ["fast"]})",
+                          R"({"scene": "Lab", "frame_times": [0.1], "frame_time": 0.1})",
+                          R"({"scene": "Lab", "frame_times": [0]})"};
+  for (const char* text : broken) {
+    Outcome b = Run(text);
+    EXPECT_EQ(b.failed, 1) << text << "\n" << output_;
+    EXPECT_EQ(b.passed, 0) << text;
+  }
+}
+
 }  // namespace

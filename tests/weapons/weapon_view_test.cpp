@@ -19,9 +19,14 @@ namespace {
 
 using weapons::FirstPersonWeaponSway;
 
-// The mover's and the input layer's flags, set by the test.
+// The mover's and the input layer's flags, set by the test: the real work is switched off so
+// that nothing overwrites them.
 class FakeController : public weapons::FirstPersonController {
  public:
+  void Awake() override {}
+  void Start() override {}
+  void OnEnable() override {}
+  void FixedUpdate() override {}
   void Set(bool moving, bool running, bool crouched, bool grounded) {
     moving_ = moving;
     running_ = running;
@@ -32,6 +37,8 @@ class FakeController : public weapons::FirstPersonController {
 
 class FakeInput : public weapons::BrevInputManager {
  public:
+  void Start() override {}
+  void Update() override {}
   void Look(float x) { lookHorizontal_ = x; }
 };
 
