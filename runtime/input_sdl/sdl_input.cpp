@@ -8,6 +8,7 @@
 
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/time.h"
 #include "runtime/core/input_state.h"
 #include "runtime/core/world.h"
 #include "runtime/ui/layout.h"
@@ -24,7 +25,8 @@ constexpr float kWheel = 0.1f;
 // A touch drag of one density-independent pixel turns as far as a mouse pixel does.
 constexpr float kTouchLook = 0.1f;
 // A pad's right stick held fully over one frame turns like this many mouse pixels.
-constexpr float kPadLookPixels = 12.f;
+// The pad's right stick at full tilt turns as far as this many mouse pixels a second.
+constexpr float kPadLookPixelsPerSecond = 720.f;
 constexpr float kPadDeadZone = 0.2f;
 constexpr float kTriggerPressed = 0.5f;
 constexpr float kMinTargetDp = 48.f;
@@ -504,9 +506,13 @@ void HandleEvent(const SDL_Event& e) {
 
 void BeginFrame() {
   State& s = S();
-  // The pad's right stick turns at a steady rate; everything else adds up during the frame.
-  s.lookX = s.padLook.x * kPadLookPixels * kMouseLook;
-  s.lookY = s.padLook.y * kPadLookPixels * kMouseLook;
+  // The pad's right stick turns at a steady rate per second of the last frame (so its speed does
+  // not depend on the frame rate; a long hitch turns no more than a tenth of a second's worth);
+  // everything else adds up during the frame.
+  float frame = engine::Time::unscaledDeltaTime();
+  frame = frame > 0.f ? std::min(frame, 0.1f) : 1.f / 60.f;
+  s.lookX = s.padLook.x * kPadLookPixelsPerSecond * frame * kMouseLook;
+  s.lookY = s.padLook.y * kPadLookPixelsPerSecond * frame * kMouseLook;
   s.wheel = 0;
   PublishLook();
   runtime::input::SetAxis("Mouse ScrollWheel", 0.f);
