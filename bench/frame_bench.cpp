@@ -101,7 +101,7 @@ std::string PackArena(int zombies) {
   nlohmann::json scene = ArenaWithoutEnemies();
   if (scene.is_null() || zombies > kPack * kMaxPacks) return {};
   for (auto& o : scene["objects"]) {
-    if (o.value("name", "") == "Player") o["position"] = {0, 0, -28};  // out of the packs' way
+    if (o.value("name", "") == "Player") o["position"] = {0, 1, -28};  // out of the packs' way (standing: its origin is 1 up)
   }
   for (int pack = 0; pack * kPack < zombies; ++pack) {
     const Spot c = PackCentre(pack);

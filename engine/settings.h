@@ -16,4 +16,8 @@ void SetInt(const std::string& key, int value);
 void SetFloat(const std::string& key, float value);
 void SetString(const std::string& key, const std::string& value);
 
+// An integer; not 0 shows the test-only controls that normal play hides. The scenario runner
+// stores 1 unless a scenario stores it itself.
+inline constexpr const char* kDebugControlsKey = "DebugControls";
+
 }  // namespace engine::Settings

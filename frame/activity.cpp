@@ -159,12 +159,18 @@ void ActivityManager::NextActivity() {
   }
 }
 
+frame::Activity* ActivityManager::Running() const {
+  frame::Activity* a = currentActivity.get();
+  if (!a) engine::Log::Warning(engine::Log::Str("ActivityManager '", name(), "': no activity is running"));
+  return a;
+}
+
 void ActivityManager::CurrentActivityComplete() {
-  if (frame::Activity* a = currentActivity.get()) {
-    a->ActivityComplete();
-  } else {
-    engine::Log::Warning(engine::Log::Str("ActivityManager '", name(), "': no activity is running"));
-  }
+  if (frame::Activity* a = Running()) a->ActivityComplete();
+}
+
+void ActivityManager::CurrentActivityFailed() {
+  if (frame::Activity* a = Running()) a->ActivityFailed();
 }
 
 // One past the last mission means every mission is done (the readers know it); a stored value
@@ -186,6 +192,7 @@ void ActivityManager::Describe(engine::TypeBuilder<ActivityManager>& t) {
       })
       .Op("NextActivity", &ActivityManager::NextActivity)
       .Op("CurrentActivityComplete", &ActivityManager::CurrentActivityComplete)
+      .Op("CurrentActivityFailed", &ActivityManager::CurrentActivityFailed)
       .Op("watchVideo", &ActivityManager::watchVideo);
   // Without an argument the stored index advances by one; with one, it becomes that value.
   OptionalArgOp<ActivityManager>(

@@ -68,11 +68,17 @@ class ActivityManager : public engine::Component {
   void Init();
   void NextActivity();
   void CurrentActivityComplete();
+  // What the player's death calls: the running mission fails, as its Fail button does.
+  void CurrentActivityFailed();
   void NexActivityUnlock();
   void NexActivityUnlock(int i);
   void watchVideo();
 
   static void Describe(engine::TypeBuilder<ActivityManager>& t);
+
+ private:
+  // The running mission; none with a warning.
+  frame::Activity* Running() const;
 };
 
 }  // namespace frame

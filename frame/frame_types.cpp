@@ -4,6 +4,7 @@
 #include "frame/activity.h"
 #include "frame/character_locomotion.h"
 #include "frame/controller_input_manager.h"
+#include "frame/debug_controls.h"
 #include "frame/game_manager.h"
 #include "frame/ui_manager.h"
 #include "frame/zombie_manager.h"
@@ -18,6 +19,7 @@ void RegisterTypes() {
   registry.RegisterComponent<UIManager>("UIManager");
   registry.RegisterComponent<Activity>("Activity");
   registry.RegisterComponent<ActivityManager>("ActivityManager");
+  registry.RegisterComponent<DebugControls>("DebugControls");
   registry.RegisterComponent<GroundMechanics>("GroundMechanics");
   registry.RegisterComponent<ControllerInputManager>("ControllerInputManager");
 }

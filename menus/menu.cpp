@@ -17,7 +17,9 @@ Menu* MenuOnMainCamera() {
     if (auto* menu = camera->GetComponent<Menu>()) return menu;
   }
   engine::GameObject* tagged = engine::GameObject::FindWithTag("MainCamera");
-  return tagged ? tagged->GetComponent<Menu>() : nullptr;
+  if (Menu* menu = tagged ? tagged->GetComponent<Menu>() : nullptr) return menu;
+  // A first-person scene's camera belongs to the player; its menu sits on an object of its own.
+  return engine::FindObjectOfType<Menu>();
 }
 
 void Show(const engine::Ref<engine::GameObject>& object, bool shown) {

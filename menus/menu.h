@@ -65,7 +65,7 @@ class Menu : public engine::Component {
   void StartLoader();
 };
 
-// The Menu on the main camera (the object tagged "MainCamera"), or none.
+// The Menu on the main camera (the object tagged "MainCamera"), else the scene's first Menu, or none.
 Menu* MenuOnMainCamera();
 
 // Shows or hides a referenced object; a missing one is skipped.

@@ -92,6 +92,7 @@ class FileLoader {
                              const std::string& fallback, bool isRoot);
   void ApplyObjectKey(GameObject* o, const std::string& key, const json& v, const std::string& path);
   void BuildComponent(GameObject& o, const json& j, const std::string& path);
+  void ApplyOverrides(GameObject* copy, const json& comps, const std::string& path);
 
   GameObject* FindPath(const std::string& text, std::string& error);
   const std::vector<GameObject*>& Named(GameObject* parent, std::string_view name, std::vector<GameObject*>& scratch);

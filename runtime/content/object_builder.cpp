@@ -15,8 +15,8 @@ using codec::Suggest;
 
 const std::vector<std::string> kObjectKeys = {"name",     "tag",   "layer",      "active",  "position",
                                               "rotation", "scale", "components", "children", "template"};
-const std::vector<std::string> kPlacementKeys = {"template", "name",  "tag",   "layer",
-                                                 "active",   "position", "rotation", "scale"};
+const std::vector<std::string> kPlacementKeys = {"template", "name",     "tag",   "layer",     "active",
+                                                 "position", "rotation", "scale", "overrides"};
 
 GameObject* FileLoader::BuildObject(const json& j, Transform* parent, const std::string& parentPath, size_t index,
                                     bool isRoot) {
@@ -110,12 +110,57 @@ GameObject* FileLoader::BuildPlacement(const json& j, const json& templateNode, 
     if (std::find(kPlacementKeys.begin(), kPlacementKeys.end(), key) == kPlacementKeys.end()) {
       Report(&it.value(), path, "",
              "unknown key '" + key + "' for a copy of a template (it takes name, tag, layer, active, position, "
-             "rotation and scale)");
+             "rotation, scale and overrides)");
+      continue;
+    }
+    if (key == "overrides") {
+      ApplyOverrides(copy, it.value(), path);
       continue;
     }
     ApplyObjectKey(copy, key, it.value(), path);
   }
   return copy;
+}
+
+// A scene's own wiring of a copy's root: a component of a type the copy already has takes these
+// fields over the template's (its references are the scene's); any other is added. Without a copy
+// (a broken template, reported already) there is nothing to wire.
+void FileLoader::ApplyOverrides(GameObject* copy, const json& comps, const std::string& path) {
+  if (!comps.is_array()) {
+    Report(&comps, path, "overrides", Expected("a list of components", comps));
+    return;
+  }
+  if (!copy) return;
+  for (const json& c : comps) {
+    const json* typeNode = c.is_object() ? Member(c, "type") : nullptr;
+    const TypeInfo* info =
+        typeNode && typeNode->is_string() ? TypeRegistry::Get().Find(typeNode->get_ref<const std::string&>()) : nullptr;
+    Component* existing = nullptr;
+    if (info) {
+      for (const auto& owned : copy->components()) {
+        if (!owned->destroyed() && TypeRegistry::Get().TypeOf(*owned) == info) {
+          existing = owned.get();
+          break;
+        }
+      }
+    }
+    if (!existing) {
+      BuildComponent(*copy, c, path);
+      continue;
+    }
+    CheckKeys(c, {"type", "enabled", "fields"}, path, "", " of a component");
+    const std::string& typeName = info->name;
+    if (const json* e = Member(c, "enabled")) {
+      if (!e->is_boolean()) {
+        Report(e, path, typeName + ".enabled", Expected("true or false", *e));
+      } else {
+        world_->SetEnabled(*existing, e->get<bool>());
+      }
+    }
+    if (const json* fields = Member(c, "fields")) {
+      ReadFields(*info, static_cast<void*>(existing), *fields, path, typeName);
+    }
+  }
 }
 
 // tag, layer, active, position, rotation, scale; `o` may be none (then only the value is checked).

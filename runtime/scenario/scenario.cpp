@@ -19,6 +19,7 @@
 #include <system_error>
 
 #include "engine/log.h"
+#include "engine/settings.h"
 #include "runtime/core/log_buffer.h"
 #include "runtime/scenario/runner.h"
 #include "runtime/scenario/scenario_ads.h"
@@ -190,6 +191,8 @@ Outcome Runner::Run(const std::string& text) {
     session_.reset();
     return outcome_;
   }
+  // Scenarios press the test-only controls; one that stores the key itself decides.
+  session_->settings().SetInt(engine::Settings::kDebugControlsKey, 1);
   if (doc.contains("settings")) {
     for (auto& [key, value] : doc["settings"].items()) {
       std::string error;

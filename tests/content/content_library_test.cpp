@@ -425,6 +425,12 @@ const std::vector<BrokenCase> kBroken = {
     {"duplicate key", "{\"objects\": [{\"name\": \"A\",\n\"name\": \"B\"}]}", "the key 'name' appears twice", 2, "", ""},
     {"unknown key of a placed template", R"({"objects": [{"template": "Crate", "components": []}]})",
      "unknown key 'components' for a copy of a template", 1, "/Crate", ""},
+    {"overrides not a list", R"({"objects": [{"template": "Crate", "overrides": {"type": "Door"}}]})",
+     "expected a list of components", 1, "/Crate", "overrides"},
+    {"bad field in an override", "{\"objects\": [{\"template\": \"Crate\", \"overrides\": [\n{\"type\": \"Door\", \"fields\": {\"opens\": \"x\"}}]}]}",
+     "expected an integer, found a string", 2, "/Crate", "Door.opens"},
+    {"unknown type in an override", R"({"objects": [{"template": "Crate", "overrides": [{"type": "Dor"}]}]})",
+     "unknown type 'Dor'", 1, "/Crate", ""},
     {"too deep", "{\"objects\": " + std::string(300, '[') + std::string(300, ']') + "}", "nested deeper than 256 levels", 1,
      "", ""},
 };
@@ -506,6 +512,39 @@ TEST_F(ContentTest, PlacedTemplatesAreCopiesWithTheirOwnReferences) {
   GameObject* spawned = engine::Instantiate(user->debris);
   ASSERT_NE(spawned, nullptr);
   EXPECT_EQ(spawned->name(), "Crate(Clone)");
+}
+
+// A scene wires a copy's root: a component the copy has takes the given fields over the
+// template's (keeping the rest, its references into the copy too), with the scene's references;
+// a component it lacks is added.
+TEST_F(ContentTest, OverridesOfAPlacedTemplateSetFieldsAndAddComponents) {
+  lib.AddTemplateText("Guard", R"({"components": [{"type": "Door", "fields": {"opens": 3, "lamp": "Guard/Lid"}}],
+    "children": [{"name": "Lid", "components": [{"type": "Light"}]}]})");
+  ASSERT_TRUE(Load(R"({"objects": [
+    {"template": "Guard", "overrides": [
+      {"type": "Door", "fields": {"openSpeed": 5, "onOpen": [{"target": "Switch:Light", "op": "Toggle"}]}},
+      {"type": "Light", "enabled": false, "fields": {"intensity": 2}}]},
+    {"template": "Guard", "name": "Plain"},
+    {"name": "Switch", "components": [{"type": "Light"}]}
+  ]})")) << Describe(lib.lastProblems());
+  GameObject* guard = GameObject::Find("Guard");
+  ASSERT_NE(guard, nullptr);
+  ASSERT_EQ(guard->GetComponents<Door>().size(), 1u);
+  Door* door = guard->GetComponent<Door>();
+  EXPECT_EQ(door->opens, 3);
+  EXPECT_EQ(door->openSpeed, 5.f);
+  EXPECT_EQ(door->lamp.get(), guard->transform().Find("Lid")->gameObject().GetComponent<Light>());
+  door->Open();
+  EXPECT_EQ(Get<Light>("Switch")->toggles, 1);
+  Light* added = guard->GetComponent<Light>();
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->intensity, 2.f);
+  EXPECT_FALSE(added->enabledSelf());
+  // The other copy keeps the template's values.
+  Door* plain = Get<Door>("Plain");
+  EXPECT_EQ(plain->openSpeed, 2.f);
+  EXPECT_TRUE(plain->onOpen.empty());
+  EXPECT_EQ(GameObject::Find("Plain")->GetComponent<Light>(), nullptr);
 }
 
 TEST_F(ContentTest, BrokenAndSelfContainingTemplatesFailTheScene) {
