@@ -73,7 +73,7 @@ class RenderTest : public ::testing::Test {
   // GP reduced to its ground under the sky: the level's dressing, the held weapon's camera and
   // the fog put away, so that the pictures show only what a test places.
   void BareGp() {
-    for (const char* path : {"/Env/Levels", "/MainCamera/WeaponCamera"})
+    for (const char* path : {"/Env/Levels", "/Player/CameraRig/WeaponCamera"})
       if (engine::GameObject* o = engine::GameObject::Find(path)) o->SetActive(false);
     for (engine::RenderSettings* r : engine::FindObjectsOfType<engine::RenderSettings>()) r->SetEnabled(false);
   }
