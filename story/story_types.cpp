@@ -1,7 +1,15 @@
 #include "story/story_types.h"
 
 #include "engine/registry.h"
+#include "story/action_trigger.h"
+#include "story/camera_focus.h"
 #include "story/camera_manager.h"
+#include "story/dialogue.h"
+#include "story/dialogue_box.h"
+#include "story/dialogue_manager.h"
+#include "story/humanoid_behavior.h"
+#include "story/look_at_ik_handler.h"
+#include "story/state_ik.h"
 #include "story/scripted_events.h"
 #include "story/trigger_volumes.h"
 
@@ -21,6 +29,17 @@ void RegisterTypes() {
   registry.RegisterComponent<LookAtTrigger>("LookAtTrigger");
   registry.RegisterComponent<EventTrig>("EventTrig");
   registry.RegisterComponent<CameraManager>("CameraManager");
+  registry.RegisterComponent<HumanoidBehavior>("HumanoidBehavior");
+  registry.RegisterComponent<ActionTrigger>("ActionTrigger");
+  registry.RegisterComponent<StateIK>("StateIK");
+  registry.RegisterComponent<LookAtIKHandler>("LookAtIKHandler");
+  registry.RegisterComponent<CameraFocus>("CameraFocus");
+  registry.RegisterStruct<Dialogue>("Dialogue");
+  registry.RegisterStruct<Dialogues>("Dialogues");
+  registry.RegisterComponent<DialogueTrigger>("DialogueTrigger");
+  registry.RegisterComponent<DialogueManager>("DialogueManager");
+  registry.RegisterComponent<DialogueBoxFade>("DialogueBoxFade");
+  registry.RegisterComponent<ContinueKey>("ContinueKey");
 }
 
 }  // namespace story

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/animation.h"
 #include "engine/audio.h"
 #include "engine/effects.h"
 #include "engine/log.h"
@@ -9,6 +10,7 @@
 #include "engine/registry.h"
 #include "engine/time.h"
 #include "weapons/ammo_backpack.h"
+#include "weapons/first_person_weapon_sway.h"
 #include "weapons/hud_elements.h"
 #include "weapons/projectile.h"
 #include "weapons/shell.h"
@@ -182,9 +184,14 @@ float Firearms::ReloadTime(float clipLength, float soundLength) {
 engine::Routine Firearms::PlayReload() {
   reloading_ = true;
   singleShotReady = true;
-  // The first-person view (its iron sights, its reload clip and animation) joins here when the
-  // player holds the weapon in view; until then the sound alone times the reload.
-  const float reloadTime = ReloadTime(0.f, reloadSFX ? reloadSFX->Length() : 0.f);
+  FirstPersonWeaponSway::IronsightUnzoom();
+  while (FirstPersonWeaponSway::ironsightZooming() || FirstPersonWeaponSway::isPlaying()) {
+    co_await engine::NextFrame();
+  }
+  FirstPersonWeaponSway* view = fpWeaponSway.get();
+  const float clipLength = view && view->reloadClip ? view->reloadClip->Length() : 0.f;
+  const float reloadTime = ReloadTime(clipLength, reloadSFX ? reloadSFX->Length() : 0.f);
+  if (view) view->PlayReloadAnimation();
   PlayOnce(reloadSFX);
   float elapsed = 0.f;
   while (elapsed < reloadTime) {

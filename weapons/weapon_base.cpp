@@ -9,6 +9,7 @@
 #include "engine/registry.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "weapons/first_person_weapon_sway.h"
 #include "weapons/level_cache.h"
 #include "weapons/player_camera.h"
 #include "weapons/weapons_manager.h"
@@ -32,6 +33,7 @@ void WeaponBase::Start() {
   if (!owner) return;
   if (owner->isPlayer()) {
     m_Audio.Reset(gameObject().GetComponentInParent<engine::AudioSource>());
+    fpWeaponSway.Reset(gameObject().GetComponentInChildren<FirstPersonWeaponSway>(true));
     if (!firingModes.empty()) {
       firingModeIndex = 0;
       firingMode = firingModes[0];
@@ -76,7 +78,7 @@ void WeaponBase::PlayOnce(const std::shared_ptr<engine::AudioClip>& clip) {
 
 void WeaponBase::SecondStageShooting() {
   PlayOnce(shotSFX);
-  // The first-person view plays its fire animation here once the player holds the weapon in view.
+  if (ownerIsPlayer() && fpWeaponSway) fpWeaponSway->PlayFireAnimation();
   MuzzleToCameraPoint();
   if (shotDelay > 0 && firingMode == EFiringMode::Single) {
     StartCoroutine(ShotWithDelay());
@@ -114,8 +116,7 @@ engine::Routine WeaponBase::FireRate(float rateTime) {
     SecondStageShooting();
     --shotsNumber;
   }
-  // An empty weapon is swapped by the weapons manager's change to the first available weapon,
-  // which comes with its request handling.
+  if (!checkAmmo()) WeaponsManager::ChangeEmptyToFirstAvaliable();
 }
 
 engine::Routine WeaponBase::ShotWithDelay() {
@@ -205,7 +206,7 @@ void WeaponBase::WeaponReset() {
 void WeaponBase::Describe(engine::TypeBuilder<WeaponBase>& t) {
   OUTBREAK_FIELDS(t, hitMask, firingModes, rateOfFire, shotSFX, shotDelay, minCameraShake, maxCameraShake,
                   projectileOuter, ZombieSound1_obj, ZombieSound2_obj);
-  OUTBREAK_STATE(t, weaponReady, firingMode, firingModeIndex, singleShotReady, shotsNumber, m_Audio);
+  OUTBREAK_STATE(t, weaponReady, firingMode, firingModeIndex, singleShotReady, shotsNumber, m_Audio, fpWeaponSway);
   t.Property<engine::GameObject*>("owner", [](const WeaponBase& w) {
      auto* c = w.owner.component();
      return c ? &c->gameObject() : nullptr;

@@ -27,6 +27,8 @@ class IWeapon {
   virtual void StartShooting() = 0;
 };
 
+class FirstPersonWeaponSway;
+
 class WeaponBase : public engine::Component, public IWeapon {
  public:
   static constexpr float kDefaultRateOfFire = 250.f;
@@ -50,6 +52,7 @@ class WeaponBase : public engine::Component, public IWeapon {
   bool singleShotReady = true;
   int shotsNumber = 0;  // shots still to fire in the current burst
   engine::Ref<engine::AudioSource> m_Audio;
+  engine::Ref<FirstPersonWeaponSway> fpWeaponSway;  // the player's view of it; none for others
   // Scene references that nothing reads; kept so content that sets them still loads.
   engine::Ref<engine::GameObject> ZombieSound1_obj;
   engine::Ref<engine::GameObject> ZombieSound2_obj;

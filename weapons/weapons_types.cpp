@@ -88,12 +88,18 @@ void RegisterTypes() {
   registry.RegisterComponent<Shell>("Shell");
   registry.RegisterStruct<SurfaceDetector::SurfaceData>("SurfaceData");
   registry.RegisterComponent<SurfaceDetector>("SurfaceDetector");
+  registry.RegisterEnum<EWeaponType>("EWeaponType", {{"Standart", EWeaponType::Standart},
+                                                     {"Keep", EWeaponType::Keep},
+                                                     {"Thrown", EWeaponType::Thrown}});
+  registry.RegisterStruct<WeaponSlot>("WeaponSlot");
   registry.RegisterComponent<WeaponsManager>("WeaponsManager");
   registry.RegisterComponent<WeaponRack>("WeaponRack");
   // The first-person player: input layer, head bob, controller and the held weapon's view.
   registry.RegisterComponent<BrevInputManager>("BrevInputManager");
   registry.RegisterComponent<CameraHeadBob>("CameraHeadBob");
   registry.RegisterComponent<FirstPersonController>("FirstPersonController");
+  registry.RegisterEnum<EIronsightingMode>("EIronsightingMode",
+                                           {{"Press", EIronsightingMode::Press}, {"Click", EIronsightingMode::Click}});
   registry.RegisterComponent<FirstPersonWeaponSway>("FirstPersonWeaponSway");
   RegisterWeaponTypes(registry);
   RegisterProjectileTypes(registry);

@@ -233,8 +233,12 @@ TEST_F(Projectiles, SpawningTakesTheWeaponsMaskOwnerAndAdditionsAndAMissingTempl
   EXPECT_EQ(p->transform().position(), (Vec3{1, 2, 3}));
   EXPECT_NEAR(p->transform().forward().x, 1.f, 1e-5f);
   EXPECT_EQ(p->gameObject().name(), "Bullet(Clone)");
-  EXPECT_EQ(Projectile::SpawnFromWeapon({{}, &muzzle_->transform()}), nullptr);
-  EXPECT_EQ(Projectile::SpawnFromWeapon({{"Bullet"}, nullptr}), nullptr);
+  weapons::ProjectileLaunch noTemplate;
+  noTemplate.projectileOuter = &muzzle_->transform();
+  EXPECT_EQ(Projectile::SpawnFromWeapon(noTemplate), nullptr);
+  weapons::ProjectileLaunch noMuzzle;
+  noMuzzle.projectileObject = {"Bullet"};
+  EXPECT_EQ(Projectile::SpawnFromWeapon(noMuzzle), nullptr);
   EXPECT_EQ(CountLines("ERROR: Projectile Object is not setup!"), 1);
   EXPECT_EQ(CountLines("ERROR: Projectile Outer is not setup! Projectile: Bullet"), 1);
 }
