@@ -2,11 +2,13 @@
 
 #include "engine/registry.h"
 #include "story/action_trigger.h"
+#include "story/animated_doors.h"
 #include "story/camera_focus.h"
 #include "story/camera_manager.h"
 #include "story/dialogue.h"
 #include "story/dialogue_box.h"
 #include "story/dialogue_manager.h"
+#include "story/door.h"
 #include "story/humanoid_behavior.h"
 #include "story/look_at_ik_handler.h"
 #include "story/state_ik.h"
@@ -40,6 +42,11 @@ void RegisterTypes() {
   registry.RegisterComponent<DialogueManager>("DialogueManager");
   registry.RegisterComponent<DialogueBoxFade>("DialogueBoxFade");
   registry.RegisterComponent<ContinueKey>("ContinueKey");
+  registry.RegisterComponent<Door>("Door");
+  registry.RegisterComponent<DoorLocked>("DoorLocked");
+  registry.RegisterComponent<DoorRotate>("DoorRotate");
+  registry.RegisterComponent<DoorRotate2>("DoorRotate2");
+  registry.RegisterComponent<DoorSound>("DoorSound");
 }
 
 }  // namespace story
