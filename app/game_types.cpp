@@ -5,6 +5,7 @@
 #include "enemies/enemies_types.h"
 #include "engine/audio.h"
 #include "engine/camera_rig.h"
+#include "engine/cutscene.h"
 #include "engine/effects.h"
 #include "engine/physics.h"
 #include "engine/render.h"
@@ -30,6 +31,7 @@ void RegisterGameTypes() {
     engine::RegisterPhysicsTypes();
     engine::RegisterRenderTypes();
     engine::RegisterAnimationTypes();
+    engine::RegisterCutsceneTypes();
     engine::RegisterNavigationTypes();
     frame::RegisterTypes();
     ads::RegisterTypes();

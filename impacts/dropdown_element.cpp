@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/settings.h"
 #include "weapons/game_settings.h"
 
 namespace impacts {
@@ -41,6 +42,10 @@ void DropdownElement::Start() {
     if (!copy) continue;
     copy->SetName(names[i]);
     copy->SetActive(true);
+    // The menus have no layout group: each option sits one button height below the one before.
+    if (auto* rect = copy->GetComponent<engine::RectTransform>()) {
+      rect->anchoredPosition.y -= rect->height() * static_cast<float>(i);
+    }
     if (auto* label = copy->GetComponentInChildren<engine::Text>(true)) label->text = names[i];
     if (auto* button = copy->GetComponent<engine::Button>()) {
       engine::Ref<DropdownElement> self(this);
@@ -54,10 +59,13 @@ void DropdownElement::Start() {
 }
 
 void DropdownElement::OnButtonClick(int eIndex, const std::string& eName) {
+  // Stored as well, so that the player's choice is still there in the next session.
   if (enumType == EEnumType::DifficultyLevel) {
     weapons::GameSettings::SetDifficultyLevel(static_cast<weapons::EDifficultyLevel>(eIndex));
+    engine::Settings::SetInt(weapons::GameSettings::kDifficultyKey, eIndex);
   } else {
     weapons::GameSettings::SetDamageIndication(static_cast<weapons::EDamageIndication>(eIndex));
+    engine::Settings::SetInt(weapons::GameSettings::kDamageIndicationKey, eIndex);
   }
   if (m_Text) m_Text->text = eName;
   SwitchActive();
@@ -69,10 +77,27 @@ void DropdownElement::SwitchActive() {
   panel.SetActive(!panel.activeSelf());
 }
 
+void DropdownElement::Choose(const std::string& option) {
+  engine::GameObject* found = nullptr;
+  if (dropdownPanel) {
+    engine::Transform& panel = dropdownPanel->transform();
+    for (int i = 0; i < panel.childCount() && !found; ++i) {
+      if (panel.GetChild(i)->gameObject().name() == option) found = &panel.GetChild(i)->gameObject();
+    }
+  }
+  auto* button = found ? found->GetComponent<engine::Button>() : nullptr;
+  if (!button) {
+    engine::Log::Warning(engine::Log::Str("DropdownElement '", gameObject().name(), "': no option \"", option, "\""));
+  } else if (!button->Press()) {
+    engine::Log::Warning(engine::Log::Str("DropdownElement '", gameObject().name(), "': option \"", option,
+                                          "\" is not showing"));
+  }
+}
+
 void DropdownElement::Describe(engine::TypeBuilder<DropdownElement>& t) {
   OUTBREAK_FIELDS(t, enumType, dropdownButton, dropdownPanel);
   OUTBREAK_STATE(t, m_Text);
-  t.Op("SwitchActive", &DropdownElement::SwitchActive);
+  t.Op("SwitchActive", &DropdownElement::SwitchActive).Op("Choose", &DropdownElement::Choose);
 }
 
 }  // namespace impacts

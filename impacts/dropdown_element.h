@@ -24,6 +24,9 @@ class DropdownElement : public engine::Component {
   void OnButtonClick(int eIndex, const std::string& eName);
   // Shows the option panel when hidden, hides it when shown (the caption button's press).
   void SwitchActive();
+  // Taps the option of that name, as a player would (it must be showing); for scripting and
+  // scenarios, which cannot reach the buttons made at run time by their click lists.
+  void Choose(const std::string& option);
 
   static void Describe(engine::TypeBuilder<DropdownElement>& t);
 };

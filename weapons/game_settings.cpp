@@ -3,6 +3,7 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/registry.h"
+#include "engine/settings.h"
 #include "weapons/hud_elements.h"
 
 namespace weapons {
@@ -12,13 +13,32 @@ std::shared_ptr<GameSettings>& Cached() {
   static std::shared_ptr<GameSettings> cached;
   return cached;
 }
+
+// A stored value that names none of the `count` values (a damaged or foreign store) keeps the
+// asset's own, with a warning; a value of the wrong type is reported by the store.
+template <class E>
+void ApplyStored(const char* key, E& value, int count) {
+  if (!engine::Settings::HasKey(key)) return;
+  const int stored = engine::Settings::GetInt(key, static_cast<int>(value));
+  if (stored < 0 || stored >= count) {
+    engine::Log::Warning(engine::Log::Str("GameSettings: stored \"", key, "\" is ", stored, "; keeping ",
+                                          static_cast<int>(value)));
+    return;
+  }
+  value = static_cast<E>(stored);
+}
 }  // namespace
 
 GameSettings* GameSettings::Get() {
   auto& cached = Cached();
   if (!cached) {
     cached = engine::LoadAsset<GameSettings>("GameSettings");
-    if (!cached) engine::Log::Error("GameSettings: the settings asset \"GameSettings\" is missing.");
+    if (!cached) {
+      engine::Log::Error("GameSettings: the settings asset \"GameSettings\" is missing.");
+    } else {
+      ApplyStored(kDifficultyKey, cached->difficultyLevel, 5);
+      ApplyStored(kDamageIndicationKey, cached->damageIndication, 3);
+    }
   }
   return cached.get();
 }

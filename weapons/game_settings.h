@@ -1,5 +1,6 @@
 // The settings asset "GameSettings": loaded once per run by name and cached; its values change
-// in memory only.
+// in memory only, except the difficulty and damage indication the player picks in the options,
+// which are also stored so that the choice survives a restart.
 #pragma once
 
 #include <memory>
@@ -32,6 +33,10 @@ class GameSettings : public engine::Asset {
   std::shared_ptr<engine::AudioMixerGroup> sfxOutput;
   std::shared_ptr<engine::AudioMixerGroup> musicOutput;
   std::shared_ptr<engine::AudioMixerGroup> voiceOutput;
+
+  // Stored-settings keys of the player's two choices; applied over the asset when it loads.
+  static constexpr const char* kDifficultyKey = "DifficultyLevel";
+  static constexpr const char* kDamageIndicationKey = "DamageIndication";
 
   // The cached asset; loads it the first time. None (after one error line per call) when the
   // content has no "GameSettings".

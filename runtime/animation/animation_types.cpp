@@ -54,6 +54,13 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
   t.info().operations.push_back(OperationInfo{"Play", ArgKind::String, [](Component& c, const Value& v) {
                                                 static_cast<Animator&>(c).Play(AsString(v));
                                               }});
+  // An event list passes one argument: the bool parameter's name, switched on or off.
+  for (bool on : {true, false}) {
+    t.info().operations.push_back(OperationInfo{on ? "SetBoolOn" : "SetBoolOff", ArgKind::String,
+                                                [on](Component& c, const Value& v) {
+                                                  static_cast<Animator&>(c).SetBool(AsString(v), on);
+                                                }});
+  }
 }
 
 void Animation::Describe(TypeBuilder<Animation>& t) {

@@ -6,6 +6,7 @@
 //   services       the advert services deliver their results on the main thread
 //   physics poses  where the last fixed step left the bodies, before frame code moves them
 //   animation      state machines and clip players, root motion handed to the characters
+//   cutscenes      the directors' tracks, over the poses the animators gave
 //   navigation     the agents' crowd
 //   starts         Start of what was enabled since
 //   fixed steps, zero or more per frame, driven by scaled time:
@@ -31,6 +32,7 @@ enum class Phase {
   Services,
   PhysicsPoses,
   Animation,
+  Cutscenes,
   Navigation,
   Starts,
   FixedUpdate,
@@ -51,11 +53,12 @@ struct PhaseInfo {
   bool fixedStep;  // runs once per fixed step, not once per frame
 };
 
-inline constexpr std::array<PhaseInfo, 16> kFramePhases{{
+inline constexpr std::array<PhaseInfo, 17> kFramePhases{{
     {Phase::Input, "input", false},
     {Phase::Services, "services", false},
     {Phase::PhysicsPoses, "physics poses", false},
     {Phase::Animation, "animation", false},
+    {Phase::Cutscenes, "cutscenes", false},
     {Phase::Navigation, "navigation", false},
     {Phase::Starts, "starts", false},
     {Phase::FixedUpdate, "fixed update", true},

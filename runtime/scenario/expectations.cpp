@@ -8,6 +8,7 @@
 #include "runtime/core/log_buffer.h"
 #include "runtime/scenario/runner.h"
 #include "runtime/scenario/scenario_ads.h"
+#include "runtime/scenario/scenario_animator.h"
 #include "runtime/scenario/selector.h"
 
 namespace runtime::scenario {
@@ -354,6 +355,7 @@ const std::vector<ExpectKind>& ExpectKinds() {
       {"field", CheckField},     {"same", CheckSame},
       {"count", CheckCount},     {"log", CheckLog},
       {"no_log", CheckNoLog},    {"ads", CheckAdsCounts},
+      {"animator", CheckAnimator},
   };
   return kinds;
 }

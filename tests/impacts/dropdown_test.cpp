@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "engine/settings.h"
 #include "engine/ui.h"
 #include "impacts/dropdown_element.h"
 #include "tests/impacts/impacts_fixture.h"
@@ -92,6 +95,40 @@ TEST_F(DropdownTest, ChoosingAnOptionChangesWhatAHitCostsAndFoldsThePanel) {
   ASSERT_TRUE(Press("Indication", "OFF"));
   EXPECT_EQ(GameSettings::DamageIndication(), weapons::EDamageIndication::OFF);
   EXPECT_EQ(Caption("Indication"), "OFF");
+}
+
+// The choice is stored, so a later load of the settings (the next session) starts with it; a
+// stored value that names no option keeps the asset's own.
+TEST_F(DropdownTest, TheChoiceIsStoredAndComesBackWhenTheSettingsLoadAgain) {
+  Build();
+  ASSERT_TRUE(Press("Difficulty", "Extreme"));
+  ASSERT_TRUE(Press("Indication", "ForAll"));
+  EXPECT_EQ(engine::Settings::GetInt(GameSettings::kDifficultyKey), 4);
+  EXPECT_EQ(engine::Settings::GetInt(GameSettings::kDamageIndicationKey), 1);
+
+  settings.reset();  // a fresh asset, as a new run loads it
+  Build();
+  EXPECT_EQ(GameSettings::DifficultyLevel(), weapons::EDifficultyLevel::Extreme);
+  EXPECT_EQ(Caption("Difficulty"), "Extreme");
+  EXPECT_EQ(Caption("Indication"), "ForAll");
+
+  struct Bad {
+    const char* what;
+    std::function<void()> store;
+  } bad[] = {
+      {"beyond the options", [] { engine::Settings::SetInt(GameSettings::kDifficultyKey, 9); }},
+      {"negative", [] { engine::Settings::SetInt(GameSettings::kDifficultyKey, -1); }},
+      {"a text", [] { engine::Settings::SetString(GameSettings::kDifficultyKey, "Hard"); }},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.what);
+    b.store();
+    settings.reset();
+    Build();
+    EXPECT_EQ(GameSettings::DifficultyLevel(), weapons::EDifficultyLevel::Normal);
+    EXPECT_EQ(Caption("Difficulty"), "Normal");
+  }
+  EXPECT_EQ(CountLines("GameSettings: stored \"DifficultyLevel\" is 9; keeping 1"), 1);
 }
 
 }  // namespace

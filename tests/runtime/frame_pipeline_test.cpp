@@ -33,13 +33,13 @@ TEST_F(FramePhases, AFrameRunsEveryPhaseInOrder) {
   Frames(1);
   s->StartCoroutine(s->EveryFrame());
   for (runtime::Phase p : {runtime::Phase::Services, runtime::Phase::PhysicsPoses, runtime::Phase::Animation,
-                           runtime::Phase::Navigation, runtime::Phase::Physics, runtime::Phase::PhysicsEvents,
+                           runtime::Phase::Cutscenes, runtime::Phase::Navigation, runtime::Phase::Physics, runtime::Phase::PhysicsEvents,
                            runtime::Phase::Audio, runtime::Phase::Render}) {
     world.pipeline().Hook(p, "probe", [p] { Journal().push_back(runtime::PhaseName(p)); });
   }
   Journal().clear();
   world.Step(0.04);  // two fixed steps of 0.02 s
-  EXPECT_THAT(Journal(), ElementsAre("services", "physics poses", "animation", "navigation",  //
+  EXPECT_THAT(Journal(), ElementsAre("services", "physics poses", "animation", "cutscenes", "navigation",  //
                                      "S.FixedUpdate", "physics", "physics events",             //
                                      "S.FixedUpdate", "physics", "physics events",             //
                                      "S.Update", "S.routine", "S.LateUpdate", "audio", "render"));

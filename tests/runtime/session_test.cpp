@@ -99,7 +99,7 @@ TEST_F(SessionContext, TheSessionsWorldHasEveryPhaseHookedFromTheStart) {
   ASSERT_TRUE(session.ok()) << session.error();
   EXPECT_THAT(session.world().pipeline().Order(),
               ElementsAre("input: world", "services: adverts", "physics poses: physics", "animation: animation",
-                          "navigation: navigation", "starts: world", "fixed update: world", "physics: physics",
+                          "cutscenes: cutscenes", "navigation: navigation", "starts: world", "fixed update: world", "physics: physics",
                           "physics events: physics", "starts after the fixed steps: world", "update: world",
                           "routines: world", "late update: world", "deferred: world", "audio: audio"));
 }
