@@ -9,10 +9,13 @@
 #include "story/dialogue_box.h"
 #include "story/dialogue_manager.h"
 #include "story/door.h"
+#include "story/fading.h"
 #include "story/humanoid_behavior.h"
 #include "story/look_at_ik_handler.h"
 #include "story/state_ik.h"
 #include "story/scripted_events.h"
+#include "story/timeline_events.h"
+#include "story/timeline_manager.h"
 #include "story/trigger_volumes.h"
 
 namespace story {
@@ -47,6 +50,13 @@ void RegisterTypes() {
   registry.RegisterComponent<DoorRotate>("DoorRotate");
   registry.RegisterComponent<DoorRotate2>("DoorRotate2");
   registry.RegisterComponent<DoorSound>("DoorSound");
+  registry.RegisterEnum<FadingMode>("FadingMode", {{"FadeOut", FadingMode::FadeOut}, {"FadeIn", FadingMode::FadeIn}});
+  registry.RegisterComponent<Fading>("Fading");
+  registry.RegisterEnum<Cutscene>("Cutscene", {{"CamShow", Cutscene::CamShow}, {"Door", Cutscene::Door}});
+  registry.RegisterComponent<TimelineManager>("TimelineManager");
+  registry.RegisterComponent<TimelineController>("TimelineController");
+  registry.RegisterComponent<TimelineEvents>("TimelineEvents");
+  registry.RegisterComponent<TimelineHandler>("TimelineHandler");
 }
 
 }  // namespace story
