@@ -6,11 +6,8 @@
 namespace story {
 
 void TimelineEvents::TellRunner() {
-  if (TimelineManager* runner = TimelineManager::Instance()) {
-    runner->SkipButtonHandler(SkipAble);
-  } else {
-    engine::Log::Warning(engine::Log::Str("TimelineEvents '", name(), "': the scene has no TimelineManager"));
-  }
+  // The runner takes no action on it; a scene without one (or one closing) is no fault.
+  if (TimelineManager* runner = TimelineManager::Instance()) runner->SkipButtonHandler(SkipAble);
 }
 
 void TimelineEvents::OnEnable() {
