@@ -2,15 +2,20 @@
 
 #include "engine/registry.h"
 #include "story/action_trigger.h"
+#include "story/animated_doors.h"
 #include "story/camera_focus.h"
 #include "story/camera_manager.h"
 #include "story/dialogue.h"
 #include "story/dialogue_box.h"
 #include "story/dialogue_manager.h"
+#include "story/door.h"
+#include "story/fading.h"
 #include "story/humanoid_behavior.h"
 #include "story/look_at_ik_handler.h"
 #include "story/state_ik.h"
 #include "story/scripted_events.h"
+#include "story/timeline_events.h"
+#include "story/timeline_manager.h"
 #include "story/trigger_volumes.h"
 
 namespace story {
@@ -40,6 +45,18 @@ void RegisterTypes() {
   registry.RegisterComponent<DialogueManager>("DialogueManager");
   registry.RegisterComponent<DialogueBoxFade>("DialogueBoxFade");
   registry.RegisterComponent<ContinueKey>("ContinueKey");
+  registry.RegisterComponent<Door>("Door");
+  registry.RegisterComponent<DoorLocked>("DoorLocked");
+  registry.RegisterComponent<DoorRotate>("DoorRotate");
+  registry.RegisterComponent<DoorRotate2>("DoorRotate2");
+  registry.RegisterComponent<DoorSound>("DoorSound");
+  registry.RegisterEnum<FadingMode>("FadingMode", {{"FadeOut", FadingMode::FadeOut}, {"FadeIn", FadingMode::FadeIn}});
+  registry.RegisterComponent<Fading>("Fading");
+  registry.RegisterEnum<Cutscene>("Cutscene", {{"CamShow", Cutscene::CamShow}, {"Door", Cutscene::Door}});
+  registry.RegisterComponent<TimelineManager>("TimelineManager");
+  registry.RegisterComponent<TimelineController>("TimelineController");
+  registry.RegisterComponent<TimelineEvents>("TimelineEvents");
+  registry.RegisterComponent<TimelineHandler>("TimelineHandler");
 }
 
 }  // namespace story
