@@ -233,6 +233,8 @@ class Animator : public Component {
   std::vector<Param> params_;
   std::vector<LayerState> layers_;
   std::vector<std::string> warned_;
+  std::shared_ptr<const std::vector<StateMachineBehaviour*>> behaviours_;  // at behavioursVersion_
+  std::uint32_t behavioursVersion_ = 0;
   Vec3 deltaPosition_;
   Quat deltaRotation_;
   Vec3 velocity_;

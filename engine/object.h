@@ -202,6 +202,9 @@ class GameObject final : public Object {
 
   Transform& transform() const { return *transform_; }
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+  // Changes whenever a component is added or destroyed (or queued for it): a list of this
+  // object's components made at one version holds until the next.
+  std::uint32_t componentsVersion() const { return componentsVersion_; }
 
   template <class T>
   T* GetComponent() const {
@@ -251,6 +254,7 @@ class GameObject final : public Object {
   runtime::World* world_ = nullptr;
   Transform* transform_ = nullptr;
   std::vector<std::shared_ptr<Component>> components_;
+  std::uint32_t componentsVersion_ = 0;
 
  public:
   // Construction goes through the runtime; this tag keeps it out of game code's reach.

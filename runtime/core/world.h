@@ -173,6 +173,8 @@ class World {
   void DestroyNow(engine::GameObject& object);
   // Destroys these root trees and takes them out of the roots in one pass.
   void DestroyRoots(const std::vector<engine::Transform*>& roots);
+  // Runs `destroy`, then takes the roots it destroyed out of the root list in one pass.
+  void SweepRoots(const std::function<void()>& destroy);
   void DestroyComponentNow(engine::Component& component);
   void Compact();
   void TearDownScene();
