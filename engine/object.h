@@ -96,6 +96,7 @@ class Component : public Object {
   bool destroyQueued_ = false;
   unsigned hooks_ = 0;
   std::uint64_t order_ = 0;
+  std::uint32_t routineCount_ = 0;  // unfinished routines it owns
 };
 
 // Which per-frame handlers T overrides; computed where the type is known.

@@ -1,6 +1,7 @@
 #include "runtime/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <unordered_set>
 
@@ -68,6 +69,11 @@ World::World() : context_(&Context::Current()) {
   pipeline_.Hook(Phase::Deferred, "world", [this] { EndOfFrame(); });
 }
 
+std::size_t World::NextExtensionId() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
 World::~World() {
   TearDownScene();
   for (auto& r : routines_) {
@@ -75,6 +81,7 @@ World::~World() {
   }
   routines_.clear();
   templateObjects_.clear();
+  extensionCache_.clear();  // what the extensions' own teardown asks for comes from the map
   extensions_.clear();
   if (context_->world == this) context_->world = nullptr;
 }
@@ -568,6 +575,7 @@ engine::RoutineHandle World::StartRoutine(Component& owner, const std::string& n
   rec->handle = routine.Release();
   RoutineRec* r = rec.get();
   routines_.push_back(std::move(rec));
+  ++owner.routineCount_;
   engine::RoutineHandle handle{(std::uint64_t{slot.generation} << 32) | (std::uint64_t{r->slot} + 1)};
   ResumeRoutine(*r);
   return handle;
@@ -582,7 +590,7 @@ void World::ResumeRoutine(RoutineRec& r) {
   if (r.stopped || r.handle.done()) {
     r.handle.destroy();
     r.handle = {};
-    r.finished = true;
+    MarkFinished(r);
     return;
   }
   r.wait = std::move(promise.wait);
@@ -645,11 +653,18 @@ void World::EndRoutine(RoutineRec& r) {
   } else {
     if (r.handle) r.handle.destroy();
     r.handle = {};
-    r.finished = true;
+    MarkFinished(r);
   }
 }
 
+void World::MarkFinished(RoutineRec& r) {
+  if (r.finished) return;
+  r.finished = true;
+  --r.owner->routineCount_;
+}
+
 void World::StopRoutines(Component& owner, const std::string* name, bool invokesOnly) {
+  if (owner.routineCount_ == 0) return;  // most destroyed components never ran one
   for (auto& rp : routines_) {
     RoutineRec& r = *rp;
     if (r.finished || r.owner != &owner) continue;
@@ -721,7 +736,7 @@ void World::TearDownScene() {
       r->handle.destroy();
       r->handle = {};
     }
-    r->finished = true;
+    MarkFinished(*r);
   }
   Compact();
   roots_.clear();
@@ -759,7 +774,7 @@ bool World::LoadSceneNow(const std::string& name) {
       r->handle.destroy();
       r->handle = {};
     }
-    if (!r->running) r->finished = true;
+    if (!r->running) MarkFinished(*r);
   }
   DropRoutines([](const RoutineRec& r) { return r.finished; });
   // Objects built for the new scene keep their place in objects_; only the old ones go.
