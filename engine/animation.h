@@ -177,6 +177,8 @@ class Animator : public Component {
   void CrossFadeInFixedTime(const std::string& stateName, float seconds, int layer = -1);
 
   AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer);
+  // The first layer's current state, empty before the controller is first used; for scenarios.
+  std::string currentState() const;
   AnimatorStateInfo GetNextAnimatorStateInfo(int layer);  // empty name when not blending
   bool IsInTransition(int layer);
   bool HasState(int layer, const std::string& stateName);

@@ -184,6 +184,11 @@ float Animator::StateRate(int layer, int state) const {
   return rate / length;
 }
 
+std::string Animator::currentState() const {
+  if (!initialised_ || layers_.empty() || layers_[0].current < 0) return {};
+  return initialised_->layers[0].states[static_cast<size_t>(layers_[0].current)].name;
+}
+
 AnimatorStateInfo Animator::Info(int layer, int state, float time) const {
   AnimatorStateInfo info;
   if (state < 0) return info;
