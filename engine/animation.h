@@ -180,6 +180,8 @@ class Animator : public Component {
   void CrossFadeInFixedTime(const std::string& stateName, float seconds, int layer = -1);
 
   AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer);
+  // The first layer's current state, empty before the controller is first used; for scenarios.
+  std::string currentState() const;
   AnimatorStateInfo GetNextAnimatorStateInfo(int layer);  // empty name when not blending
   bool IsInTransition(int layer);
   bool HasState(int layer, const std::string& stateName);
@@ -244,6 +246,8 @@ class Animator : public Component {
     Quat rotation;
   };
   std::vector<RestPose> restPoses_;
+  std::shared_ptr<const std::vector<StateMachineBehaviour*>> behaviours_;  // at behavioursVersion_
+  std::uint32_t behavioursVersion_ = 0;
   Vec3 deltaPosition_;
   Quat deltaRotation_;
   Vec3 velocity_;

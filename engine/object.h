@@ -96,6 +96,7 @@ class Component : public Object {
   bool destroyQueued_ = false;
   unsigned hooks_ = 0;
   std::uint64_t order_ = 0;
+  std::uint32_t routineCount_ = 0;  // unfinished routines it owns
 };
 
 // Which per-frame handlers T overrides; computed where the type is known.
@@ -202,6 +203,9 @@ class GameObject final : public Object {
 
   Transform& transform() const { return *transform_; }
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+  // Changes whenever a component is added or destroyed (or queued for it): a list of this
+  // object's components made at one version holds until the next.
+  std::uint32_t componentsVersion() const { return componentsVersion_; }
 
   template <class T>
   T* GetComponent() const {
@@ -251,6 +255,7 @@ class GameObject final : public Object {
   runtime::World* world_ = nullptr;
   Transform* transform_ = nullptr;
   std::vector<std::shared_ptr<Component>> components_;
+  std::uint32_t componentsVersion_ = 0;
 
  public:
   // Construction goes through the runtime; this tag keeps it out of game code's reach.

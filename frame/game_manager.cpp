@@ -11,17 +11,35 @@ namespace frame {
 
 namespace {
 engine::Ref<GameManager> gInstance;
-}
+
+// A search that found none holds until a dispatcher could have come (one woke, was enabled or
+// went) or another scene started: on a level without one, every zombie asks each frame, and a
+// search visits every component of the scene.
+long gChanges = 0;
+struct Miss {
+  long changes = -1;
+  long scene = -1;
+} gMiss;
+
+void NoteChange() { ++gChanges; }
+}  // namespace
 
 GameManager* GameManager::Instance() {
   if (GameManager* cached = gInstance.get()) return cached;
+  const long scene = engine::SceneManager::SceneLoadCount();
+  if (gMiss.changes == gChanges && gMiss.scene == scene) return nullptr;
   gInstance = engine::FindObjectOfType<GameManager>();
+  if (!gInstance) gMiss = {gChanges, scene};
   return gInstance.get();
 }
 
 void GameManager::Awake() {
+  NoteChange();
   if (!gInstance) gInstance = this;
 }
+
+void GameManager::OnEnable() { NoteChange(); }
+void GameManager::OnDestroy() { NoteChange(); }
 
 void GameManager::Start() { InitAllBehavior(); }
 

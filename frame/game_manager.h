@@ -26,6 +26,8 @@ class GameManager : public engine::Component {
   engine::Ref<engine::Component> Controller;
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDestroy() override;
   void Start() override;
   void Update() override;
   void FixedUpdate() override;

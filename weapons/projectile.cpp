@@ -82,7 +82,24 @@ void Projectile::Configure() {
     }
   }
   movement = true;
-  StartCoroutine("RemoveProjectile", RemoveProjectile());
+  // The lifetime counts the frames' times from this one's on, checked before each is added.
+  elapsed_ = 0.f;
+  expires_ = true;
+  configuredFrame_ = engine::Time::frameCount();
+  CountLifetime();
+}
+
+void Projectile::Update() {
+  if (expires_ && engine::Time::frameCount() > configuredFrame_) CountLifetime();
+}
+
+void Projectile::CountLifetime() {
+  if (elapsed_ < lifetime) {
+    elapsed_ += engine::Time::deltaTime();
+    return;
+  }
+  expires_ = false;
+  RemoveProjectile();
 }
 
 void Projectile::FixedUpdate() {
@@ -195,15 +212,10 @@ bool Projectile::IsExplosionObject() {
   return true;
 }
 
-engine::Routine Projectile::RemoveProjectile() {
-  float elapsed = 0.f;
-  while (elapsed < lifetime) {
-    elapsed += engine::Time::deltaTime();
-    co_await engine::NextFrame();
-  }
+void Projectile::RemoveProjectile() {
   // An explosion that has not gone off yet goes off now (a grenade's fuse); anything else,
   // an exploded rocket included, is removed.
-  if (!exploded_ && IsExplosionObject()) co_return;
+  if (!exploded_ && IsExplosionObject()) return;
   engine::Destroy(&gameObject());
 }
 

@@ -73,8 +73,12 @@ class Projectile : public engine::Component {
   void Configure();
   void Impact();
   bool IsExplosionObject();
-  engine::Routine RemoveProjectile();
+  // The end of its lifetime.
+  void RemoveProjectile();
 
+  // Counts the lifetime: once a frame, as a routine per projectile would, without one (a
+  // thousand bullets in flight would each be resumed every frame).
+  void Update() override;
   void FixedUpdate() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
   void OnDisable() override;
@@ -90,7 +94,11 @@ class Projectile : public engine::Component {
   bool CastStretch(engine::Vec3 stretch, float length);
   bool IsOwnCollider(const engine::Collider* collider) const;
   void Stick();
+  void CountLifetime();
   bool hasHit_ = false;
+  bool expires_ = false;  // configured and not yet at the end of its lifetime
+  float elapsed_ = 0.f;
+  long configuredFrame_ = 0;
   bool exploded_ = false;
   std::string hitName_;
 };

@@ -48,6 +48,7 @@ void StateMachineBehaviour::Describe(TypeBuilder<StateMachineBehaviour>& t) {
 void Animator::Describe(TypeBuilder<Animator>& t) {
   OUTBREAK_FIELDS(t, speed, applyRootMotion)
       .Field("controller", &Animator::runtimeAnimatorController)
+      .Property("currentState", &Animator::currentState)
       .Op("SetTrigger", &Animator::SetTrigger)
       .Op("ResetTrigger", &Animator::ResetTrigger);
   // Play has optional arguments; scripting gives the state name only.

@@ -2,6 +2,7 @@
 // state hooks and root motion.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/animation.h"
 #include "engine/log.h"
@@ -183,6 +184,11 @@ float Animator::StateRate(int layer, int state) const {
   return rate / length;
 }
 
+std::string Animator::currentState() const {
+  if (!initialised_ || layers_.empty() || layers_[0].current < 0) return {};
+  return initialised_->layers[0].states[static_cast<size_t>(layers_[0].current)].name;
+}
+
 AnimatorStateInfo Animator::Info(int layer, int state, float time) const {
   AnimatorStateInfo info;
   if (state < 0) return info;
@@ -203,12 +209,21 @@ AnimatorStateInfo Animator::Info(int layer, int state, float time) const {
 void Animator::CallHooks(int layer, int state, float time, int which) {
   if (state < 0) return;
   const std::string& name = initialised_->layers[layer].states[state].name;
-  AnimatorStateInfo info = Info(layer, state, time);
-  for (StateMachineBehaviour* b : gameObject().GetComponents<StateMachineBehaviour>()) {
+  // The object's behaviours, gathered again only when its components changed; a hook may add
+  // or destroy components, so the loop keeps its own hold on the list it started with.
+  const GameObject& object = gameObject();
+  if (!behaviours_ || behavioursVersion_ != object.componentsVersion()) {
+    behaviours_ = std::make_shared<const std::vector<StateMachineBehaviour*>>(object.GetComponents<StateMachineBehaviour>());
+    behavioursVersion_ = object.componentsVersion();
+  }
+  const auto behaviours = behaviours_;
+  std::optional<AnimatorStateInfo> info;  // made for the first behaviour of this state
+  for (StateMachineBehaviour* b : *behaviours) {
     if (!b->isActiveAndEnabled() || b->layer != layer || b->stateName != name) continue;
-    if (which == kEnter) b->OnStateEnter(*this, info, layer);
-    else if (which == kUpdate) b->OnStateUpdate(*this, info, layer);
-    else b->OnStateExit(*this, info, layer);
+    if (!info) info = Info(layer, state, time);
+    if (which == kEnter) b->OnStateEnter(*this, *info, layer);
+    else if (which == kUpdate) b->OnStateUpdate(*this, *info, layer);
+    else b->OnStateExit(*this, *info, layer);
     // A hook may swap the controller; stop before reading stale layers.
     if (initialised_ != runtimeAnimatorController) return;
   }

@@ -1,6 +1,7 @@
 #include "runtime/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <unordered_set>
 
@@ -68,6 +69,11 @@ World::World() : context_(&Context::Current()) {
   pipeline_.Hook(Phase::Deferred, "world", [this] { EndOfFrame(); });
 }
 
+std::size_t World::NextExtensionId() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
 World::~World() {
   TearDownScene();
   for (auto& r : routines_) {
@@ -75,6 +81,7 @@ World::~World() {
   }
   routines_.clear();
   templateObjects_.clear();
+  extensionCache_.clear();  // what the extensions' own teardown asks for comes from the map
   extensions_.clear();
   if (context_->world == this) context_->world = nullptr;
 }
@@ -134,6 +141,7 @@ Component* World::AddComponent(GameObject& object, std::shared_ptr<Component> co
   c->hooks_ = hooks;
   c->order_ = nextOrder_++;
   object.components_.push_back(std::move(component));
+  ++object.componentsVersion_;
   if (object.isTemplate()) return c;
   if (hooks & engine::kHookUpdate) updates_.push_back(c);
   if (hooks & engine::kHookLateUpdate) lateUpdates_.push_back(c);
@@ -496,6 +504,7 @@ void World::Destroy(Component* component, float delay) {
     return;
   }
   component->destroyQueued_ = true;
+  ++component->owner_->componentsVersion_;
   destroyComponentQueue_.push_back(component);
 }
 
@@ -505,13 +514,15 @@ void World::DestroyComponentNow(Component& c) {
   Disable(c);
   if (c.awoken_) c.OnDestroy();
   c.destroyed_ = true;
+  ++c.owner_->componentsVersion_;
   Tell(c, ComponentEvent::Destroyed);
   listsDirty_ = true;
 }
 
 void World::DestroyNow(GameObject& object) {
   if (object.destroyed()) return;
-  // A scene's teardown sweeps its roots out at the end, in one pass (DestroyRoots).
+  // A sweep takes the destroyed roots out at its end in one pass (SweepRoots): a search of the
+  // root list per object made many destroys a frame quadratic.
   if (object.transform_->parent_ || !sweepingRoots_) Detach(object.transform());
   ForEachInTreeChildrenFirst(object, [&](GameObject& o) {
     o.destroyQueued_ = true;
@@ -564,6 +575,7 @@ engine::RoutineHandle World::StartRoutine(Component& owner, const std::string& n
   rec->handle = routine.Release();
   RoutineRec* r = rec.get();
   routines_.push_back(std::move(rec));
+  ++owner.routineCount_;
   engine::RoutineHandle handle{(std::uint64_t{slot.generation} << 32) | (std::uint64_t{r->slot} + 1)};
   ResumeRoutine(*r);
   return handle;
@@ -578,7 +590,7 @@ void World::ResumeRoutine(RoutineRec& r) {
   if (r.stopped || r.handle.done()) {
     r.handle.destroy();
     r.handle = {};
-    r.finished = true;
+    MarkFinished(r);
     return;
   }
   r.wait = std::move(promise.wait);
@@ -641,11 +653,18 @@ void World::EndRoutine(RoutineRec& r) {
   } else {
     if (r.handle) r.handle.destroy();
     r.handle = {};
-    r.finished = true;
+    MarkFinished(r);
   }
 }
 
+void World::MarkFinished(RoutineRec& r) {
+  if (r.finished) return;
+  r.finished = true;
+  --r.owner->routineCount_;
+}
+
 void World::StopRoutines(Component& owner, const std::string* name, bool invokesOnly) {
+  if (owner.routineCount_ == 0) return;  // most destroyed components never ran one
   for (auto& rp : routines_) {
     RoutineRec& r = *rp;
     if (r.finished || r.owner != &owner) continue;
@@ -691,11 +710,20 @@ bool World::IsInvoking(const Component& owner, const std::string& operation) con
 
 // ---------------------------------------------------------------- scenes
 
-void World::DestroyRoots(const std::vector<Transform*>& roots) {
+void World::SweepRoots(const std::function<void()>& destroy) {
+  // Nested (a handler's destroy inside a sweep) leaves the erasing to the outer sweep.
+  const bool outer = !sweepingRoots_;
   sweepingRoots_ = true;
-  for (Transform* r : roots) DestroyNow(r->gameObject());
+  destroy();
+  if (!outer) return;
   sweepingRoots_ = false;
   std::erase_if(roots_, [](const Transform* t) { return t->gameObject().destroyed(); });
+}
+
+void World::DestroyRoots(const std::vector<Transform*>& roots) {
+  SweepRoots([&] {
+    for (Transform* r : roots) DestroyNow(r->gameObject());
+  });
 }
 
 void World::TearDownScene() {
@@ -708,7 +736,7 @@ void World::TearDownScene() {
       r->handle.destroy();
       r->handle = {};
     }
-    r->finished = true;
+    MarkFinished(*r);
   }
   Compact();
   roots_.clear();
@@ -746,7 +774,7 @@ bool World::LoadSceneNow(const std::string& name) {
       r->handle.destroy();
       r->handle = {};
     }
-    if (!r->running) r->finished = true;
+    if (!r->running) MarkFinished(*r);
   }
   DropRoutines([](const RoutineRec& r) { return r.finished; });
   // Objects built for the new scene keep their place in objects_; only the old ones go.
@@ -813,26 +841,29 @@ void World::SwitchScene(const std::string& name) {
 // ---------------------------------------------------------------- frame
 
 void World::EndOfFrame() {
-  for (size_t i = 0; i < delayed_.size();) {
-    if (time_.time + 1e-7 >= delayed_[i].at) {
-      DelayedDestroy d = delayed_[i];
-      delayed_.erase(delayed_.begin() + static_cast<long>(i));
-      if (engine::Object* o = d.target.get()) {
-        if (d.isComponent) {
-          Destroy(static_cast<Component*>(o), 0);
-        } else {
-          Destroy(static_cast<GameObject*>(o), 0);
-        }
+  // Due delayed destroys are taken out in one pass, then queued in the order they were asked.
+  std::vector<DelayedDestroy> due;
+  std::erase_if(delayed_, [&](const DelayedDestroy& d) {
+    if (time_.time + 1e-7 < d.at) return false;
+    due.push_back(d);
+    return true;
+  });
+  for (const DelayedDestroy& d : due) {
+    if (engine::Object* o = d.target.get()) {
+      if (d.isComponent) {
+        Destroy(static_cast<Component*>(o), 0);
+      } else {
+        Destroy(static_cast<GameObject*>(o), 0);
       }
-    } else {
-      ++i;
     }
   }
   // Destroying may queue more (OnDestroy destroying others); run until quiet.
   while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
     auto objects = std::move(destroyQueue_);
     destroyQueue_.clear();
-    for (GameObject* o : objects) DestroyNow(*o);
+    SweepRoots([&] {
+      for (GameObject* o : objects) DestroyNow(*o);
+    });
     auto comps = std::move(destroyComponentQueue_);
     destroyComponentQueue_.clear();
     for (Component* c : comps) DestroyComponentNow(*c);

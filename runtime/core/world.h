@@ -130,14 +130,19 @@ class World {
   // first use and dropped after the scene when the world goes.
   template <class T>
   T& Extension() {
+    if (void* cached = CachedExtension(ExtensionId<T>())) return *static_cast<T*>(cached);
     auto& slot = extensions_[std::type_index(typeid(T))];
     if (!slot) slot = std::make_shared<T>(*this);
+    CacheExtension(ExtensionId<T>(), slot.get());
     return *static_cast<T*>(slot.get());
   }
   template <class T>
   T* FindExtension() {
+    if (void* cached = CachedExtension(ExtensionId<T>())) return static_cast<T*>(cached);
     auto it = extensions_.find(std::type_index(typeid(T)));
-    return it == extensions_.end() ? nullptr : static_cast<T*>(it->second.get());
+    if (it == extensions_.end()) return nullptr;
+    CacheExtension(ExtensionId<T>(), it->second.get());
+    return static_cast<T*>(it->second.get());
   }
 
  private:
@@ -164,6 +169,7 @@ class World {
   bool WaitEnded(RoutineRec& r);
   RoutineRec* FindRoutine(engine::RoutineHandle handle) const;
   void EndRoutine(RoutineRec& r);  // stops it now, or once it suspends when it is running
+  void MarkFinished(RoutineRec& r);  // keeps its owner's count of unfinished routines
   void FailRoutine(RoutineRec& r, std::exception_ptr error);
   // Takes the routines that `done` picks out of the list and frees their slots.
   void DropRoutines(const std::function<bool(const RoutineRec&)>& done);
@@ -173,6 +179,8 @@ class World {
   void DestroyNow(engine::GameObject& object);
   // Destroys these root trees and takes them out of the roots in one pass.
   void DestroyRoots(const std::vector<engine::Transform*>& roots);
+  // Runs `destroy`, then takes the roots it destroyed out of the root list in one pass.
+  void SweepRoots(const std::function<void()>& destroy);
   void DestroyComponentNow(engine::Component& component);
   void Compact();
   void TearDownScene();
@@ -230,6 +238,20 @@ class World {
   FramePipeline pipeline_;
   std::vector<std::function<void()>> sceneStartedHooks_;
   std::map<std::type_index, std::shared_ptr<void>> extensions_;
+  // The extensions by a number per type: hot paths (every ray cast) ask for theirs, and the
+  // map's type comparison is a string compare.
+  std::vector<void*> extensionCache_;
+  static std::size_t NextExtensionId();
+  template <class T>
+  static std::size_t ExtensionId() {
+    static const std::size_t id = NextExtensionId();
+    return id;
+  }
+  void* CachedExtension(std::size_t id) const { return id < extensionCache_.size() ? extensionCache_[id] : nullptr; }
+  void CacheExtension(std::size_t id, void* extension) {
+    if (id >= extensionCache_.size()) extensionCache_.resize(id + 1, nullptr);
+    extensionCache_[id] = extension;
+  }
   std::vector<ComponentHook> componentHooks_;
   void Tell(engine::Component& c, ComponentEvent e) {
     for (auto& hook : componentHooks_) hook(c, e);

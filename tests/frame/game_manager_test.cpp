@@ -175,6 +175,22 @@ TEST_F(Dispatcher, WithoutADispatcherRegistrationDoesNothingAndFlaggedManagersNe
   EXPECT_THAT(Take(), IsEmpty());
 }
 
+// A search that found none is remembered (zombies ask every frame), but only until a
+// dispatcher could have come back: here one that was hidden when the claimed one went.
+TEST_F(Dispatcher, ASearchThatFoundNoneGivesWayToADispatcherShownAgain) {
+  Scene([](runtime::World& w) {
+    Put(w, "GM1", std::make_shared<GameManager>(), engine::HooksOf<GameManager>());
+    Put(w, "GM2", std::make_shared<GameManager>(), engine::HooksOf<GameManager>());
+  });
+  engine::GameObject* second = engine::GameObject::Find("GM2");
+  second->SetActive(false);
+  engine::Destroy(engine::GameObject::Find("GM1"));
+  Frames(1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(GameManager::Instance(), nullptr);
+  second->SetActive(true);
+  EXPECT_EQ(GameManager::Instance(), second->GetComponent<GameManager>());
+}
+
 TEST_F(Dispatcher, ReloadedSceneGetsANewInstance) {
   Scene([](runtime::World& w) { Put(w, "GameManager", std::make_shared<GameManager>(), engine::HooksOf<GameManager>()); });
   engine::Ref<GameManager> old = GameManager::Instance();

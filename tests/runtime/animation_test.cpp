@@ -295,6 +295,22 @@ TEST_F(AnimatorTest, StateHooksRunEnterUpdateExitInOrder) {
   EXPECT_TRUE(Take().empty());
 }
 
+// The animator keeps its object's behaviours between calls; one added or destroyed later
+// counts from the next hook on, not from the next frame.
+TEST_F(AnimatorTest, StateHooksFollowBehavioursAddedAndDestroyedSinceTheLastCall) {
+  auto* first = object->AddComponent<StateRecorder>();
+  first->stateName = "Idle";
+  Journal().clear();
+  Quarter();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"Idle.Enter", "Idle.Update"}));
+  object->AddComponent<StateRecorder>()->stateName = "Idle";
+  Quarter();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"Idle.Update", "Idle.Update"}));
+  engine::Destroy(first);  // queued until the end of the frame, but already out of the hooks
+  animator->Play("Walk");
+  EXPECT_EQ(Take(), (std::vector<std::string>{"Idle.Exit"}));
+}
+
 TEST_F(AnimatorTest, RootMotionMovesTheTransformUnlessAComponentTakesIt) {
   object->transform().SetEulerAngles({0, 90, 0});  // facing +x
   animator->Play("Walk");

@@ -243,6 +243,29 @@ TEST_F(Projectiles, SpawningTakesTheWeaponsMaskOwnerAndAdditionsAndAMissingTempl
   EXPECT_EQ(CountLines("ERROR: Projectile Outer is not setup! Projectile: Bullet"), 1);
 }
 
+// The lifetime adds up the frames' times from the firing frame's on (each counted after the
+// check), so it is met in whole frames whatever the physics step; 0 ends it at once.
+TEST_F(Projectiles, ALifetimeRunsOutInTheFrameItsFrameTimesReachIt) {
+  Template("Bullet", EProjectileSubType::Bullet);
+  struct Case {
+    float lifetime;
+    double frame;
+    int goneAfter;  // frames after the firing
+  };
+  for (const Case c : {Case{0.f, 1.0 / 60, 1}, Case{0.06f, 1.0 / 60, 4}, Case{0.06f, 1.0 / 30, 2}, Case{0.1f, 0.05, 2}}) {
+    Frames(1, c.frame);  // the firing frame's time is the one before it
+    Projectile* bullet = Fire("Bullet", {0, 100, 0}, {-90, 0, 0});  // up, into nothing
+    bullet->lifetime = c.lifetime;
+    engine::Ref<engine::GameObject> object(&bullet->gameObject());
+    int frames = 0;
+    while (object && frames < 100) {
+      Frames(1, c.frame);
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.goneAfter) << c.lifetime << " s at frames of " << c.frame << " s";
+  }
+}
+
 TEST_F(Projectiles, ARocketCarryingAnExplosionGoesOffOneUnitBeforeTheHitPoint) {
   Template("Rocket", EProjectileSubType::Rocket, true, true);
   Wall("Wall", 4);
