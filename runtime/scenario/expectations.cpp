@@ -61,20 +61,12 @@ bool Same(const json& expected, const json& found, double tolerance, double vect
   return expected == found;
 }
 
-Check Broken(const std::string& label, const std::string& expected, const std::string& why) {
-  Check c;
-  c.label = label;
-  c.broken = true;
-  c.expected = expected;
-  c.found = why;
-  return c;
-}
 
 // An object of selector -> expected value; each entry becomes one check through `one`.
 template <class Fn>
 void PerSelector(const char* kind, const json& value, std::vector<Check>& out, Fn one) {
   if (!value.is_object()) {
-    out.push_back(Broken(kind, "an object of selector -> value", TypeWord(value)));
+    out.push_back(Check::Broken(kind, "an object of selector -> value", TypeWord(value)));
     return;
   }
   for (auto& [selector, expected] : value.items()) {
@@ -95,7 +87,7 @@ void SelectOrFail(CheckContext& ctx, const std::string& selector, Check& c, Sele
 }
 
 void CheckScene(CheckContext& ctx, const json& v, std::vector<Check>& out) {
-  if (!v.is_string()) return out.push_back(Broken("scene", "a scene name", TypeWord(v)));
+  if (!v.is_string()) return out.push_back(Check::Broken("scene", "a scene name", TypeWord(v)));
   Check c;
   c.label = "scene";
   c.expected = Show(v);
@@ -106,7 +98,7 @@ void CheckScene(CheckContext& ctx, const json& v, std::vector<Check>& out) {
 }
 
 void CheckTimeScale(CheckContext& ctx, const json& v, std::vector<Check>& out) {
-  if (!v.is_number()) return out.push_back(Broken("time_scale", "a number", TypeWord(v)));
+  if (!v.is_number()) return out.push_back(Check::Broken("time_scale", "a number", TypeWord(v)));
   Check c;
   c.label = "time_scale";
   c.expected = Show(v);
@@ -118,7 +110,7 @@ void CheckTimeScale(CheckContext& ctx, const json& v, std::vector<Check>& out) {
 }
 
 void CheckSetting(CheckContext& ctx, const json& v, std::vector<Check>& out) {
-  if (!v.is_object()) return out.push_back(Broken("setting", "an object of key -> value", TypeWord(v)));
+  if (!v.is_object()) return out.push_back(Check::Broken("setting", "an object of key -> value", TypeWord(v)));
   const settings::SettingsStore& store = ctx.session.settings();
   for (auto& [key, expected] : v.items()) {
     Check c;
@@ -139,7 +131,7 @@ void CheckSetting(CheckContext& ctx, const json& v, std::vector<Check>& out) {
       c.expected = "no stored value";
       c.ok = !type;
     } else {
-      c = Broken(c.label, "an integer, a number with a fraction, a string or null", TypeWord(expected));
+      c = Check::Broken(c.label, "an integer, a number with a fraction, a string or null", TypeWord(expected));
     }
     out.push_back(c);
   }
@@ -148,7 +140,7 @@ void CheckSetting(CheckContext& ctx, const json& v, std::vector<Check>& out) {
 void CheckActive(CheckContext& ctx, const json& v, std::vector<Check>& out) {
   PerSelector("active", v, out, [&](const std::string& selector, const json& expected, Check& c) {
     if (!expected.is_boolean()) {
-      c = Broken(c.label, "true or false", TypeWord(expected));
+      c = Check::Broken(c.label, "true or false", TypeWord(expected));
       return;
     }
     Selection s;
@@ -184,7 +176,7 @@ bool ReadText(CheckContext& ctx, const std::string& selector, Check& c, std::str
 void CheckText(CheckContext& ctx, const json& v, std::vector<Check>& out) {
   PerSelector("text", v, out, [&](const std::string& selector, const json& expected, Check& c) {
     if (!expected.is_string()) {
-      c = Broken(c.label, "a string", TypeWord(expected));
+      c = Check::Broken(c.label, "a string", TypeWord(expected));
       return;
     }
     std::string text;
@@ -221,19 +213,19 @@ std::string PatternProblem(const std::string& pattern) {
 void CheckMatch(CheckContext& ctx, const json& v, std::vector<Check>& out) {
   PerSelector("match", v, out, [&](const std::string& selector, const json& expected, Check& c) {
     if (!expected.is_string()) {
-      c = Broken(c.label, "a regular expression", TypeWord(expected));
+      c = Check::Broken(c.label, "a regular expression", TypeWord(expected));
       return;
     }
     c.expected = "text matching " + c.expected;
     if (std::string problem = PatternProblem(expected.get<std::string>()); !problem.empty()) {
-      c = Broken(c.label, c.expected, problem);
+      c = Check::Broken(c.label, c.expected, problem);
       return;
     }
     std::regex re;
     try {
       re = std::regex(expected.get<std::string>(), std::regex::ECMAScript);
     } catch (const std::regex_error& e) {
-      c = Broken(c.label, c.expected, std::string("an unreadable regular expression (") + e.what() + ")");
+      c = Check::Broken(c.label, c.expected, std::string("an unreadable regular expression (") + e.what() + ")");
       return;
     }
     std::string text;
@@ -261,7 +253,7 @@ void CheckField(CheckContext& ctx, const json& v, std::vector<Check>& out) {
 void CheckSame(CheckContext& ctx, const json& v, std::vector<Check>& out) {
   PerSelector("same", v, out, [&](const std::string& selector, const json& other, Check& c) {
     if (!other.is_string()) {
-      c = Broken(c.label, "a second selector", TypeWord(other));
+      c = Check::Broken(c.label, "a second selector", TypeWord(other));
       return;
     }
     c.label += " and " + other.get<std::string>();
@@ -282,12 +274,12 @@ void CheckSame(CheckContext& ctx, const json& v, std::vector<Check>& out) {
 void CheckCount(CheckContext& ctx, const json& v, std::vector<Check>& out) {
   PerSelector("count", v, out, [&](const std::string& typeName, const json& expected, Check& c) {
     if (!expected.is_number_integer()) {
-      c = Broken(c.label, "a whole number", TypeWord(expected));
+      c = Check::Broken(c.label, "a whole number", TypeWord(expected));
       return;
     }
     const TypeInfo* type = TypeRegistry::Get().Find(typeName);
     if (!type || type->kind != TypeInfo::Kind::Component || !type->isInstance) {
-      c = Broken(c.label, c.expected, "there is no component type '" + typeName + "'");
+      c = Check::Broken(c.label, c.expected, "there is no component type '" + typeName + "'");
       return;
     }
     long count = 0;
@@ -316,7 +308,7 @@ void CheckLogLines(const char* kind, bool wanted, const json& v, std::vector<Che
   const auto& lines = log::Lines();
   for (const json& needle : needles) {
     if (!needle.is_string()) {
-      out.push_back(Broken(kind, "a text to look for in the log", TypeWord(needle)));
+      out.push_back(Check::Broken(kind, "a text to look for in the log", TypeWord(needle)));
       continue;
     }
     const std::string text = needle.get<std::string>();

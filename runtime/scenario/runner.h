@@ -40,6 +40,16 @@ struct Check {
   bool ok = false;
   bool broken = false;  // a mistake in the file: waiting will not make it pass
   std::string expected, found;
+
+  // A mistake in the file itself.
+  static Check Broken(const std::string& label, const std::string& expected, const std::string& why) {
+    Check c;
+    c.label = label;
+    c.broken = true;
+    c.expected = expected;
+    c.found = why;
+    return c;
+  }
 };
 
 struct CheckContext {

@@ -12,14 +12,6 @@ namespace {
 using engine::Animator;
 using PType = engine::AnimatorControllerParameterType;
 
-Check Broken(const std::string& label, const std::string& expected, const std::string& why) {
-  Check c;
-  c.label = label;
-  c.broken = true;
-  c.expected = expected;
-  c.found = why;
-  return c;
-}
 
 // The animator the selector names: the component itself, or the first one on the object.
 Animator* AnimatorAt(CheckContext& ctx, const std::string& selector, std::string* error, bool* broken) {
@@ -44,7 +36,7 @@ Animator* AnimatorAt(CheckContext& ctx, const std::string& selector, std::string
 // "state" is the first layer; "state:NAME" a layer by name or number.
 void CheckState(Animator& a, const std::string& layerName, const json& expected, Check& c) {
   if (!expected.is_string()) {
-    c = Broken(c.label, "a state name", TypeWord(expected));
+    c = Check::Broken(c.label, "a state name", TypeWord(expected));
     return;
   }
   int layer = 0;
@@ -52,7 +44,7 @@ void CheckState(Animator& a, const std::string& layerName, const json& expected,
     layer = a.GetLayerIndex(layerName);
     if (layer < 0 && layerName.find_first_not_of("0123456789") == std::string::npos) layer = std::stoi(layerName);
     if (layer < 0 || layer >= a.layerCount()) {
-      c = Broken(c.label, c.expected, "the controller has no layer '" + layerName + "'");
+      c = Check::Broken(c.label, c.expected, "the controller has no layer '" + layerName + "'");
       return;
     }
   }
@@ -67,35 +59,35 @@ void CheckParameter(Animator& a, const std::string& kind, const std::string& nam
   for (const auto& p : a.runtimeAnimatorController->parameters) {
     if (p.name == name) param = &p;
   }
-  if (!param) return void(c = Broken(c.label, c.expected, "the controller has no parameter '" + name + "'"));
+  if (!param) return void(c = Check::Broken(c.label, c.expected, "the controller has no parameter '" + name + "'"));
   const bool flag = param->type == PType::Bool || param->type == PType::Trigger;
   if ((kind == "bool" || kind == "trigger") && flag) {
-    if (!expected.is_boolean()) return void(c = Broken(c.label, "true or false", TypeWord(expected)));
+    if (!expected.is_boolean()) return void(c = Check::Broken(c.label, "true or false", TypeWord(expected)));
     bool v = a.GetBool(name);
     c.found = v ? "true" : "false";
     c.ok = v == expected.get<bool>();
   } else if (kind == "int" && param->type == PType::Int) {
-    if (!expected.is_number_integer()) return void(c = Broken(c.label, "a whole number", TypeWord(expected)));
+    if (!expected.is_number_integer()) return void(c = Check::Broken(c.label, "a whole number", TypeWord(expected)));
     int v = a.GetInteger(name);
     c.found = std::to_string(v);
     c.ok = v == expected.get<std::int64_t>();
   } else if (kind == "float" && param->type == PType::Float) {
-    if (!expected.is_number()) return void(c = Broken(c.label, "a number", TypeWord(expected)));
+    if (!expected.is_number()) return void(c = Check::Broken(c.label, "a number", TypeWord(expected)));
     float v = a.GetFloat(name);
     c.found = ShowNumber(v);
     c.ok = std::fabs(v - expected.get<double>()) <= tolerance;
   } else {
-    c = Broken(c.label, c.expected, "parameter '" + name + "' is not a " + kind);
+    c = Check::Broken(c.label, c.expected, "parameter '" + name + "' is not a " + kind);
   }
 }
 
 }  // namespace
 
 void CheckAnimator(CheckContext& ctx, const json& value, std::vector<Check>& out) {
-  if (!value.is_object()) return out.push_back(Broken("animator", "an object of selector -> {key: value}", TypeWord(value)));
+  if (!value.is_object()) return out.push_back(Check::Broken("animator", "an object of selector -> {key: value}", TypeWord(value)));
   for (auto& [selector, keys] : value.items()) {
     if (!keys.is_object() || keys.empty()) {
-      out.push_back(Broken("animator " + selector, "{\"state\": name, \"bool:NAME\": value, ...}", TypeWord(keys)));
+      out.push_back(Check::Broken("animator " + selector, "{\"state\": name, \"bool:NAME\": value, ...}", TypeWord(keys)));
       continue;
     }
     std::string error;
@@ -116,7 +108,7 @@ void CheckAnimator(CheckContext& ctx, const json& value, std::vector<Check>& out
         else if (!rest.empty() && (kind == "bool" || kind == "trigger" || kind == "int" || kind == "float")) {
           CheckParameter(*a, kind, rest, expected, c, ctx.tolerance);
         } else {
-          c = Broken(c.label, c.expected, "unknown key '" + key + "' (state, state:LAYER, bool:, int:, float:, trigger:NAME)");
+          c = Check::Broken(c.label, c.expected, "unknown key '" + key + "' (state, state:LAYER, bool:, int:, float:, trigger:NAME)");
         }
       }
       out.push_back(std::move(c));
