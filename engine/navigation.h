@@ -42,7 +42,18 @@ bool CalculatePath(Vec3 from, Vec3 to, NavMeshPath& path);
 // Walks a straight line over the mesh surface from `from` towards `to`; true when an edge of the
 // mesh is hit before `to` (hit.position is where it stopped).
 bool Raycast(Vec3 from, Vec3 to, NavMeshHit& hit);
+// Builds the mesh again from the static colliders active now: for geometry switched on or off
+// after the scene started (a level brought up by a mission). Agents stay where they are and ask
+// for their paths again.
+void Rebuild();
 }  // namespace NavMesh
+
+// Lets content rebuild the mesh from an event list, after it has switched geometry.
+class NavMeshSurface : public Component {
+ public:
+  void BuildNavMesh() { NavMesh::Rebuild(); }
+  static void Describe(TypeBuilder<NavMeshSurface>& t);
+};
 
 // An agent on the navigation mesh. It plans paths, steers around other agents and moves its own
 // transform (updatePosition) and turns it (updateRotation). A disabled agent is not simulated.
@@ -108,7 +119,7 @@ class NavMeshAgent : public Component {
   runtime::navigation::NavigationWorld* nav_ = nullptr;
 };
 
-// Registers NavMeshAgent.
+// Registers NavMeshAgent and NavMeshSurface.
 void RegisterNavigationTypes();
 
 }  // namespace engine

@@ -133,7 +133,11 @@ void FirstPersonWeaponSway::OnEnable() {
 }
 
 void FirstPersonWeaponSway::Update() {
-  if (useIronsighting && !meleeWeapon && !isPlaying() && !isChanging()) Ironsighting();
+  // A held aim is not taken up while a weapon change runs: it would zoom the old weapon in again
+  // after the change has left the sights, and the weapon would drop out zoomed.
+  if (useIronsighting && !meleeWeapon && !isPlaying() && !isChanging() && !WeaponsManager::isSwitching()) {
+    Ironsighting();
+  }
   if (!(prevPivotPosition == pivotPosition)) SetPivot();
 }
 

@@ -112,7 +112,12 @@ void NavMeshAgent::Describe(TypeBuilder<NavMeshAgent>& t) {
       .Op("Resume", &NavMeshAgent::Resume);
 }
 
-void RegisterNavigationTypes() { TypeRegistry::Get().RegisterComponent<NavMeshAgent>("NavMeshAgent"); }
+void NavMeshSurface::Describe(TypeBuilder<NavMeshSurface>& t) { t.Op("BuildNavMesh", &NavMeshSurface::BuildNavMesh); }
+
+void RegisterNavigationTypes() {
+  TypeRegistry::Get().RegisterComponent<NavMeshAgent>("NavMeshAgent");
+  TypeRegistry::Get().RegisterComponent<NavMeshSurface>("NavMeshSurface");
+}
 
 namespace NavMesh {
 
@@ -195,6 +200,10 @@ bool Raycast(Vec3 from, Vec3 to, NavMeshHit& hit) {
   hit.distance = Distance(s, hit.position);
   hit.normal = {normal[0], normal[1], normal[2]};
   return true;
+}
+
+void Rebuild() {
+  if (auto* nav = NavigationWorld::Current()) nav->Rebuild();
 }
 
 }  // namespace NavMesh

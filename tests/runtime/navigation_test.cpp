@@ -404,6 +404,34 @@ TEST_F(NavigationFromCollidersTest, AScenesBoxCollidersMakeItsMesh) {
   EXPECT_GT(path.length(), 14.f);  // round the wall
 }
 
+TEST_F(NavigationFromCollidersTest, RebuildTakesInGeometrySwitchedOnAfterTheStart) {
+  engine::GameObject* wall = nullptr;
+  NavMeshAgent* agent = nullptr;
+  Scene("Boxes", [&](runtime::World& w) {
+    auto* floor = w.CreateObject("Floor");
+    floor->transform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<engine::BoxCollider>()->size = {20, 1, 20};
+    wall = w.CreateObject("Wall");
+    wall->transform().SetPosition({0, 1, 0});
+    wall->AddComponent<engine::BoxCollider>()->size = {12, 2, 1};
+    wall->SetActive(false);
+    auto* o = w.CreateObject("Agent");
+    o->transform().SetPosition({0, 0, -5});
+    agent = o->AddComponent<NavMeshAgent>();
+  });
+  engine::NavMeshPath path;
+  ASSERT_TRUE(engine::NavMesh::CalculatePath({0, 0, -5}, {0, 0, 5}, path));
+  EXPECT_NEAR(path.length(), 10.f, 0.5f);
+  wall->SetActive(true);
+  ASSERT_TRUE(engine::NavMesh::CalculatePath({0, 0, -5}, {0, 0, 5}, path));
+  EXPECT_NEAR(path.length(), 10.f, 0.5f) << "the mesh is the start's until rebuilt";
+  engine::NavMesh::Rebuild();
+  ASSERT_TRUE(engine::NavMesh::CalculatePath({0, 0, -5}, {0, 0, 5}, path));
+  EXPECT_GT(path.length(), 14.f);
+  EXPECT_TRUE(agent->isOnNavMesh());
+  EXPECT_TRUE(agent->SetDestination({0, 0, 5}));
+}
+
 #endif
 
 }  // namespace
