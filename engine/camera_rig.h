@@ -142,6 +142,11 @@ class CameraBrain : public Component {
   Vec3 fromPosition_;
   Quat fromRotation_;
   float fromFov_ = 60.f;
+  // The camera's own pose before shots took it over, given back when none is live: a camera
+  // that rides on a player's rig returns to the player's eyes.
+  Vec3 restLocalPosition_;
+  Quat restLocalRotation_;
+  float restFov_ = 60.f;
 };
 
 // Registers BlendMode (with its styles), BlendCurve, LensSettings, VirtualCamera, CameraBrain.

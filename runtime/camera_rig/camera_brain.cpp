@@ -95,7 +95,12 @@ void CameraBrain::LateUpdate() {
   VirtualCamera* next = PickLive();
   VirtualCamera* shown = live_.get();
   if (!next) {
-    // Nothing to show: the camera stays where it was; the next camera cuts in.
+    // Nothing to show: the camera goes back to its own pose and stays there; the next camera cuts in.
+    if (hadLive_) {
+      transform().SetLocalPosition(restLocalPosition_);
+      transform().SetLocalRotation(restLocalRotation_);
+      if (Camera* camera = GetComponent<Camera>()) camera->fieldOfView = restFov_;
+    }
     live_.Reset();
     hadLive_ = false;
     blending_ = false;
@@ -103,6 +108,12 @@ void CameraBrain::LateUpdate() {
   }
   next->UpdateShot();
 
+  if (!hadLive_) {
+    restLocalPosition_ = transform().localPosition();
+    restLocalRotation_ = transform().localRotation();
+    Camera* camera = GetComponent<Camera>();
+    restFov_ = camera ? camera->fieldOfView : restFov_;
+  }
   if (next != shown) {
     BlendMode mode = BlendFor(shown, next);
     live_.Reset(next);

@@ -226,6 +226,31 @@ TEST_F(CameraRigTest, AShotFollowsAndLooksAtItsTargets) {
   EXPECT_NEAR(X(), 5.f, 1e-4f);
 }
 
+// A first-person camera rides on the player's rig: once no shot is live it is back at the eyes,
+// with its own lens, and goes on moving with the rig.
+TEST_F(CameraRigTest, ACameraOnARigReturnsToItsOwnPoseWhenNoShotIsLive) {
+  engine::GameObject* rig = Make("Rig");
+  rig->transform().SetPosition({0, 1.7f, -5});
+  brain->transform().SetParent(&rig->transform(), false);
+  brain->transform().SetLocalPosition({0, 0, 0});
+  camera->fieldOfView = 65.f;
+  b->gameObject().SetActive(false);
+  a->transform().SetPosition({4, 3, 2});
+  Frames(1);
+  EXPECT_NEAR(X(), 4.f, 1e-4f);
+  EXPECT_FLOAT_EQ(camera->fieldOfView, 60.f);
+
+  a->gameObject().SetActive(false);
+  rig->transform().SetPosition({1, 1.7f, 0});
+  Frames(1);
+  EXPECT_EQ(brain->transform().localPosition(), Vec3(0, 0, 0));
+  EXPECT_NEAR(brain->transform().position().x, 1.f, 1e-4f);
+  EXPECT_FLOAT_EQ(camera->fieldOfView, 65.f);
+  rig->transform().SetPosition({2, 1.7f, 0});
+  Frames(1);
+  EXPECT_NEAR(brain->transform().position().x, 2.f, 1e-4f);
+}
+
 }  // namespace
 
 namespace {
