@@ -48,6 +48,10 @@ T* FindObjectOfType(bool includeInactive = false) {
   return found;
 }
 
+// Moves whenever a component wakes or is enabled or an object is shown, in any world of the
+// process (it never goes back): a search of the scene that found nothing holds while it stays.
+long SceneArrivals();
+
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   std::vector<T*> out;

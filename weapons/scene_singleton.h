@@ -9,7 +9,11 @@ namespace weapons {
 
 template <class T>
 T* FindCached(engine::Ref<T>& cache) {
-  if (!cache) cache.Reset(engine::FindObjectOfType<T>());
+  // A search visits every component of the scene; one that found none holds until something arrives.
+  static long missed = -1;
+  if (cache || missed == engine::SceneArrivals()) return cache.get();
+  cache.Reset(engine::FindObjectOfType<T>());
+  if (!cache) missed = engine::SceneArrivals();
   return cache.get();
 }
 

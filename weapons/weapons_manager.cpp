@@ -121,10 +121,26 @@ void WeaponsManager::SwitchAmmotype() {
 }
 
 ICharacter* WeaponsManager::PlayerCharacter() {
-  for (ICharacter* character : engine::FindObjectsOfType<ICharacter>()) {
-    if (character->isPlayer()) return character;
+  // Asked every frame (the HUD, the sway) and a search visits every component of the scene: the
+  // player found holds while it is there, none until something arrives.
+  static CharacterRef found;
+  static bool searchedNone = false;
+  static long searched = -1;
+  if (searched == engine::SceneArrivals()) {
+    if (searchedNone) return nullptr;
+    engine::Component* c = found.component();
+    if (c && c->gameObject().activeInHierarchy()) return found.get();
   }
-  return nullptr;
+  found.Reset();
+  for (ICharacter* character : engine::FindObjectsOfType<ICharacter>()) {
+    if (character->isPlayer()) {
+      found.Reset(character);
+      break;
+    }
+  }
+  searchedNone = !found;
+  searched = engine::SceneArrivals();
+  return found.get();
 }
 
 bool WeaponsManager::ValidSlot(int slot, const char* operation) const {

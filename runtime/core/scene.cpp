@@ -62,6 +62,8 @@ void VisitComponents(bool includeInactive, const std::function<bool(Component&)>
   });
 }
 
+long SceneArrivals() { return runtime::World::SceneArrivals(); }
+
 std::shared_ptr<Asset> LoadAsset(const std::string& name) {
   auto a = W() ? W()->FindAsset(name) : nullptr;
   if (!a) Log::Warning(Log::Str("There is no asset named '", name, "'"));

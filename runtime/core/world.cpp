@@ -89,6 +89,13 @@ World::~World() {
 World* World::Current() { return Context::Current().world; }
 
 long World::ScenesStarted() { return Context::Current().scenesStarted; }
+
+namespace {
+// Process-wide and never reset, so that a search made in one world is never taken for another's.
+long gArrivals = 0;
+}  // namespace
+long World::SceneArrivals() { return gArrivals; }
+void World::NoteArrival() { ++gArrivals; }
 void World::MakeCurrent() { context_->world = this; }
 
 // ---------------------------------------------------------------- objects
@@ -335,6 +342,7 @@ void World::SetActive(GameObject& object, bool active) {
   if (object.active_ == active) return;
   object.active_ = active;
   if (object.isTemplate() || building_) return;
+  if (active) NoteArrival();
   bool parentActive = !object.transform_->parent_ || object.transform_->parent_->gameObject().activeInHierarchy();
   if (!parentActive) return;
   if (active) {

@@ -67,6 +67,8 @@ class World {
   const std::string& sceneName() const { return sceneName_; }
   // Scenes started by any world of this process.
   static long ScenesStarted();
+  // Components woken or enabled and objects shown, by any world.
+  static long SceneArrivals();
   // Requests made through engine::SceneManager, carried out at the end of the frame.
   void RequestScene(const std::string& name);
   std::shared_ptr<engine::AsyncOperation> RequestSceneAsync(const std::string& name);
@@ -253,7 +255,9 @@ class World {
     extensionCache_[id] = extension;
   }
   std::vector<ComponentHook> componentHooks_;
+  static void NoteArrival();
   void Tell(engine::Component& c, ComponentEvent e) {
+    if (e == ComponentEvent::Awoken || e == ComponentEvent::Enabled) NoteArrival();
     for (auto& hook : componentHooks_) hook(c, e);
   }
   TimeState time_;

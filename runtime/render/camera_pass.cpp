@@ -276,11 +276,13 @@ void CameraPass::Draw(const Eye& eye, float aspect, const Lighting& lighting, co
     }
     visible_[i] = 1;
   }
-  opaque_.clear(), blended_.clear();
+  opaque_.clear(), decals_.clear(), blended_.clear();
   for (const SceneDraw& d : draws) {
     if (!visible_[d.item] || !frustum.Sees(d.centre, d.radius)) continue;
     visible_[d.item] = 2;
-    (d.transparent ? blended_ : opaque_).push_back(&d);
+    // A see-through flat mesh (a mark, a splat) lies on a surface: nothing solid is behind it
+    // but that surface, so it needs no distance order and joins the decals.
+    (d.transparent ? (d.mesh->closed ? blended_ : decals_) : opaque_).push_back(&d);
   }
   for (char v : visible_) {
     stats.objects += v == 2;
@@ -289,7 +291,10 @@ void CameraPass::Draw(const Eye& eye, float aspect, const Lighting& lighting, co
 
   // Solid draws by mesh and texture (one program serves them all), in a fixed order otherwise.
   auto key = [](const SceneDraw* d) { return std::tuple(d->mesh->vao, d->texture, d->order); };
-  std::sort(opaque_.begin(), opaque_.end(), [&](const SceneDraw* a, const SceneDraw* b) { return key(a) < key(b); });
+  auto byKey = [&](const SceneDraw* a, const SceneDraw* b) { return key(a) < key(b); };
+  std::sort(opaque_.begin(), opaque_.end(), byKey);
+  // Decals the same way: those of one sheet are one call, later ones over earlier ones.
+  std::sort(decals_.begin(), decals_.end(), byKey);
   // See-through draws farthest first; runs of one mesh and texture still share a call.
   auto distance = [&](const SceneDraw* d) { return (items[d->item].position - eye.position).magnitude(); };
   std::stable_sort(blended_.begin(), blended_.end(), [&](const SceneDraw* a, const SceneDraw* b) {
@@ -298,12 +303,13 @@ void CameraPass::Draw(const Eye& eye, float aspect, const Lighting& lighting, co
   });
   // What the draw calls are measured against: one call per pair is the least there can be.
   pairs_.clear();
-  for (const auto* list : {&opaque_, &blended_})
+  for (const auto* list : {&opaque_, &decals_, &blended_})
     for (const SceneDraw* d : *list) pairs_.emplace_back(d->mesh, d->texture);
   std::sort(pairs_.begin(), pairs_.end());
   stats.pairs += static_cast<int>(std::unique(pairs_.begin(), pairs_.end()) - pairs_.begin());
   staged_.clear();
   Batch(opaque_, solidCalls_);
+  Batch(decals_, decalCalls_);
   Batch(blended_, blendedCalls_);
 
   // Particles: camera-facing quads, one instance each, a call per system.
@@ -349,16 +355,20 @@ void CameraPass::Draw(const Eye& eye, float aspect, const Lighting& lighting, co
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  glUniform1f(uUnlit_, 1.f);
   glUniform1f(uAlphaCut_, 0.f);
+  // Decals lie on walls: pulled a little towards the camera so that they win the depth test.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.f, -2.f);
+  for (const Call& c : decalCalls_) Issue(c, meshes, stats);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glUniform1f(uUnlit_, 1.f);
   for (const Call& c : particleCalls_) Issue(c, meshes, stats);
   glUniform1f(uUnlit_, 0.f);
 
   // Only the near side of a closed see-through shape, or its far side would show through it.
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  // Decals lie on walls: pulled a little towards the camera so that they win the depth test.
-  glEnable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_POLYGON_OFFSET_FILL);  // as the decals, for a see-through box on a wall
   glPolygonOffset(-1.f, -2.f);
   for (const Call& c : blendedCalls_) {
     if (c.mesh->closed) glEnable(GL_CULL_FACE);

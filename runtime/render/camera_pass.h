@@ -1,7 +1,8 @@
 // One camera's pass over the frame's draws: clearing (sky, colour or depth), the layers of its
 // mask up to their cull distances, what lies outside its view left out, the solid draws sorted by
-// mesh and texture with each run of one mesh and texture drawn instanced in one call, particles
-// (an instanced call per system), then see-through draws farthest first. Lit by the sun, the
+// mesh and texture with each run of one mesh and texture drawn instanced in one call, decals
+// (see-through flat meshes) by mesh and texture the same way, particles (an instanced call per
+// system), then the other see-through draws farthest first. Lit by the sun, the
 // ambient light and the nearest point lights. Needs the OpenGL context current.
 #pragma once
 
@@ -101,10 +102,10 @@ class CameraPass {
   int uSkyRight_ = -1, uSkyUp_ = -1, uSkyForward_ = -1, uSkyTan_ = -1, uSkyHorizon_ = -1, uSkyZenith_ = -1;
   // Kept between passes so that a frame makes no new allocations.
   std::vector<char> visible_;
-  std::vector<const SceneDraw*> opaque_, blended_;
+  std::vector<const SceneDraw*> opaque_, decals_, blended_;
   std::vector<std::pair<const MeshBuffer*, unsigned>> pairs_;
   std::vector<float> staged_;
-  std::vector<Call> solidCalls_, particleCalls_, blendedCalls_;
+  std::vector<Call> solidCalls_, decalCalls_, particleCalls_, blendedCalls_;
   std::vector<PointLight> nearest_;
 };
 

@@ -383,6 +383,39 @@ TEST_F(RenderLookTest, DecalsShowTheirSheetFrameOverTheWallAndFadeOut) {
   EXPECT_GT(wall.r, 3 * wall.g) << "the wall shows through";
 }
 
+// Many decals of two sheets, alternating along a wall so that their distances interleave: one
+// call per sheet, still over the wall, still hidden by a solid thing in front of them, and
+// still seen through a see-through pane before them.
+TEST_F(RenderLookTest, DecalsOfOneSheetAreOneCallWhateverTheirDistances) {
+  AddCamera("Camera");
+  AddLook("Wall", {0, 0, 5}, {10, 10, 0.2f}, {0.8f, 0.1f, 0.1f, 1});
+  for (int i = 0; i < 24; ++i) {
+    engine::GameObject* mark = AddLook("Mark" + std::to_string(i), {-3.45f + 0.3f * i, 0, 4.9f}, {0.28f, 0.28f, 1},
+                                       {1, 1, 1, 1}, i % 2 ? "checker" : "blood");
+    auto* look = mark->GetComponent<engine::MeshRenderer>();
+    look->mesh = "Quad";
+    look->transparent = true;
+    look->sheetColumns = look->sheetRows = 2;
+    look->frame = 1;  // the checker's white square
+  }
+  Draw();
+  EXPECT_EQ(renderer_->stats().drawCalls, 3) << "the wall, then a call per sheet";
+  EXPECT_EQ(renderer_->stats().drawCalls, renderer_->stats().pairs);
+  const Rgb onWall = At(kWidth / 2 - 5, kHeight / 2);  // a checker mark left of the middle
+  EXPECT_GT(onWall.g, 150) << "the marks are drawn over the wall";
+
+  AddLook("Post", {0.15f, 0, 3}, {0.1f, 3, 0.1f}, {0, 0.9f, 0, 1});
+  AddLook("Pane", {-1.5f, 0, 3}, {1, 1, 0.05f}, {0, 0, 1, 0.5f})->GetComponent<engine::MeshRenderer>()->transparent = true;
+  Draw();
+  const Rgb paned = At(kWidth / 2 - 81, kHeight / 2);  // a checker mark behind the pane
+  EXPECT_GT(paned.b, paned.g + 40) << "the pane is drawn over the mark";
+  EXPECT_GT(paned.g, 60) << "the mark shows through the pane";
+  const Rgb post = At(kWidth / 2 + 8, kHeight / 2);
+  EXPECT_GT(post.g, 3 * post.r) << "the solid post hides the marks behind it";
+  EXPECT_LT(post.b, 40);
+  EXPECT_EQ(renderer_->stats().drawCalls, 4) << "the wall and post, two sheets, the pane";
+}
+
 // A point light brightens the wall near it and adds to the sun and ambient light; beyond its
 // range, and once it is off, the wall is as before.
 TEST_F(RenderLookTest, PointLightsBrightenWhatIsNearThem) {

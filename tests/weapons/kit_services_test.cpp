@@ -113,6 +113,33 @@ TEST_F(SoundAndCacheTest, ASceneChangeGetsAFreshCache) {
   EXPECT_EQ(second->gameObject().name(), "Brev_LevelCache");
 }
 
+// The player and the scene singletons are asked for every frame and held between searches: a
+// search that found none holds only until something arrives, a held one only while it is there.
+TEST_F(SoundAndCacheTest, ThePlayerAndSingletonsAreFoundAgainWhenTheSceneChanges) {
+  using testing_weapons::StandInCharacter;
+  Scene("Lone", [this](runtime::World& w) { Put<StandInCharacter>(w.CreateObject("Zombie")); });
+  EXPECT_EQ(WeaponsManager::PlayerCharacter(), nullptr);
+  EXPECT_EQ(WeaponsManager::Instance(), nullptr);
+  EXPECT_EQ(WeaponsManager::PlayerCharacter(), nullptr) << "asked again with nothing new";
+
+  engine::GameObject* first = world.CreateObject("First");
+  world.SetActive(*first, false);
+  Put<StandInCharacter>(first)->player = true;
+  engine::GameObject* second = world.CreateObject("Second");
+  auto* player = Put<StandInCharacter>(second);
+  player->player = true;
+  EXPECT_EQ(WeaponsManager::PlayerCharacter(), player) << "found once it arrived";
+  auto* manager = Put<WeaponsManager>(world.CreateObject("Weapons"));
+  EXPECT_EQ(WeaponsManager::Instance(), manager);
+
+  world.SetActive(*first, true);
+  world.SetActive(*second, false);
+  EXPECT_EQ(WeaponsManager::PlayerCharacter(), first->GetComponent<StandInCharacter>()) << "the held one was hidden";
+  world.Destroy(first, 0);
+  Frames(1);
+  EXPECT_EQ(WeaponsManager::PlayerCharacter(), nullptr) << "the held one went";
+}
+
 class HudTest : public testing_weapons::WeaponsTest {
  protected:
   void Build(bool withHud, bool withPlayer = true) {
