@@ -63,7 +63,7 @@ class Soak {
       if (!Load("GP")) return false;
       if (!Run(options_.missionSeconds, true)) break;
       if (engine::GameObject* manager = RootNamed(session_.world(), "ActivityManager")) {
-        engine::CallOperation(*manager, "ActivityManager", "CurrentActivityComplete");
+        if (engine::CallOperation(*manager, "ActivityManager", "CurrentActivityComplete")) ++completed_;
       }
       if (!Run(kAfterCompleteSeconds, false)) break;
       if (mission == count - 1) {
@@ -121,9 +121,9 @@ class Soak {
     m.residentMiB = ResidentMiB();
     m.meanFrameMs = frameSeconds_ * 1000.0 / kFramesPerMinute;
     minutes_.push_back(m);
-    char line[200];
-    std::snprintf(line, sizeof line, "minute %3d: %5zu objects (most %5zu), resident %7.1f MiB, frame %.3f ms, %ld kills",
-                  m.minute, m.objects, m.mostObjects, m.residentMiB, m.meanFrameMs, kills_);
+    char line[240];
+    std::snprintf(line, sizeof line, "minute %3d: %5zu objects (most %5zu), resident %7.1f MiB, frame %.3f ms, %ld missions, %ld kills",
+                  m.minute, m.objects, m.mostObjects, m.residentMiB, m.meanFrameMs, completed_, kills_);
     out_ << line << std::endl;
     mostObjects_ = 0;
     frameSeconds_ = 0;
@@ -135,6 +135,7 @@ class Soak {
   std::vector<SoakMinute> minutes_;
   long frame_ = 0;
   long kills_ = 0;
+  long completed_ = 0;
   std::size_t mostObjects_ = 0;
   double frameSeconds_ = 0;
 };
