@@ -458,6 +458,8 @@ int Main(int argc, char** argv) {
   soak->add_option("--minutes", soakOptions.minutes, "Minutes of game time (default 60)")->check(CLI::Range(1, 10000));
   soak->add_option("--mission-seconds", soakOptions.missionSeconds, "Seconds each mission is played (default 30)")
       ->check(CLI::Range(1.0, 3600.0));
+  soak->add_flag("--ignore-memory", soakOptions.ignoreMemory,
+                 "Judge the object count only (under the address sanitizer, whose quarantine holds freed memory)");
 
   std::string checkDir;
   CLI::App* check = cli.add_subcommand("check", "Check all content and list every problem");

@@ -163,7 +163,7 @@ int RunSoak(const SoakOptions& options, std::ostream& out) {
   engine::Settings::SetInt("DebugControls", 1);
   Soak soak(session, options, out);
   const bool played = soak.Play();
-  const SoakVerdict verdict = JudgeSoak(soak.minutes());
+  const SoakVerdict verdict = JudgeSoak(soak.minutes(), !options.ignoreMemory);
   out << "soak: " << verdict.text << std::endl;
   return played && verdict.judged && verdict.flat ? 0 : 1;
 }

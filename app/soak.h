@@ -12,6 +12,9 @@ struct SoakOptions {
   int minutes = 60;                  // of game time
   double missionSeconds = 30;        // each mission played this long before it is completed
   double killEvery = 2;              // seconds between zombies killed
+  // Judge objects only: under the address sanitizer freed memory waits in its quarantine, so the
+  // resident set grows by design there.
+  bool ignoreMemory = false;
 };
 
 // 0 when the run stayed flat, 1 when it grew or could not start, as the program's exit status.

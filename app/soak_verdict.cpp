@@ -25,7 +25,7 @@ Highest HighestOf(const std::vector<SoakMinute>& minutes, int first, int last) {
 
 }  // namespace
 
-SoakVerdict JudgeSoak(const std::vector<SoakMinute>& minutes) {
+SoakVerdict JudgeSoak(const std::vector<SoakMinute>& minutes, bool judgeMemory) {
   SoakVerdict v;
   const int count = static_cast<int>(minutes.size());
   if (count < 3) {
@@ -39,13 +39,13 @@ SoakVerdict JudgeSoak(const std::vector<SoakMinute>& minutes) {
   const bool objectsFlat = tail.objects <= base.objects;
   const bool memoryFlat = tail.residentMiB <= base.residentMiB + kMemorySlackMiB;
   v.judged = true;
-  v.flat = objectsFlat && memoryFlat;
-  char line[320];
+  v.flat = objectsFlat && (memoryFlat || !judgeMemory);
+  char line[360];
   std::snprintf(line, sizeof line,
                 "%s: minutes %d-%d against minutes 2-%d: most objects %zu against %zu (%s), resident set %.1f MiB "
                 "against %.1f MiB (%s, %.0f MiB allowed)",
                 v.flat ? "flat" : "GREW", tailStart, count, baselineEnd, tail.objects, base.objects,
-                objectsFlat ? "flat" : "grew", tail.residentMiB, base.residentMiB, memoryFlat ? "flat" : "grew",
+                objectsFlat ? "flat" : "grew", tail.residentMiB, base.residentMiB, !judgeMemory ? "not judged" : memoryFlat ? "flat" : "grew",
                 kMemorySlackMiB);
   v.text = line;
   return v;

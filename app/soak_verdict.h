@@ -30,6 +30,7 @@ struct SoakVerdict {
   std::string text;  // one line: the windows compared and what grew
 };
 
-SoakVerdict JudgeSoak(const std::vector<SoakMinute>& minutes);
+// With `judgeMemory` false the resident set is shown but does not decide.
+SoakVerdict JudgeSoak(const std::vector<SoakMinute>& minutes, bool judgeMemory = true);
 
 }  // namespace app

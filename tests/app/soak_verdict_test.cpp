@@ -44,6 +44,14 @@ TEST(SoakVerdict, JudgesTheTailAgainstTheMinutesAfterStartUp) {
   }
 }
 
+TEST(SoakVerdict, MemoryLeftOutOnlyWhenAsked) {
+  auto growing = Minutes(60, [](SoakMinute& s) { s.residentMiB = 500 + 5.0 * s.minute; });
+  EXPECT_FALSE(JudgeSoak(growing).flat);
+  EXPECT_TRUE(JudgeSoak(growing, false).flat);
+  auto objects = Minutes(60, [](SoakMinute& s) { s.mostObjects = 1000 + s.minute; });
+  EXPECT_FALSE(JudgeSoak(objects, false).flat);
+}
+
 TEST(SoakVerdict, ARunTooShortIsNotCalledFlat) {
   for (int count : {0, 1, 2}) {
     SoakVerdict v = JudgeSoak(Minutes(count));
