@@ -17,6 +17,7 @@
 
 #include "app/frame_view.h"
 #include "app/game_types.h"
+#include "app/soak.h"
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/platform.h"
@@ -451,6 +452,15 @@ int Main(int argc, char** argv) {
       "scenario", "Run scenario files and report each expectation (each file gets a fresh data folder)");
   scenario->add_option("files", scenarioFiles, "Scenario files (JSON)")->required();
 
+  SoakOptions soakOptions;
+  CLI::App* soak = cli.add_subcommand(
+      "soak", "Play GP's missions over and over headless, print figures each game minute; fails if they grow");
+  soak->add_option("--minutes", soakOptions.minutes, "Minutes of game time (default 60)")->check(CLI::Range(1, 10000));
+  soak->add_option("--mission-seconds", soakOptions.missionSeconds, "Seconds each mission is played (default 30)")
+      ->check(CLI::Range(1.0, 3600.0));
+  soak->add_flag("--ignore-memory", soakOptions.ignoreMemory,
+                 "Judge the object count only (under the address sanitizer, whose quarantine holds freed memory)");
+
   std::string checkDir;
   CLI::App* check = cli.add_subcommand("check", "Check all content and list every problem");
   check->add_option("dir", checkDir, "Content folder (default: the program's content)");
@@ -475,6 +485,10 @@ int Main(int argc, char** argv) {
 
   if (*run) return Run(g, runArgs);
   if (*scenario) return Scenario(g, scenarioFiles);
+  if (*soak) {
+    soakOptions.contentDir = g.contentDir;
+    return RunSoak(soakOptions, std::cout);
+  }
   if (*check) return Check(g, checkDir);
   if (*list) return SettingsList(g);
   if (*get) return SettingsGet(g, getKey);

@@ -21,6 +21,7 @@
 #include "engine/log.h"
 #include "engine/settings.h"
 #include "runtime/core/log_buffer.h"
+#include "runtime/core/temp_dir.h"
 #include "runtime/scenario/runner.h"
 #include "runtime/scenario/scenario_ads.h"
 #include "runtime/session/session.h"
@@ -87,33 +88,6 @@ std::string ShowStored(const settings::SettingsStore& store, const std::string& 
   return shown + " (" + settings::TypeName(*type) + ")";
 }
 
-namespace {
-
-// ---------------------------------------------------------------- temporary data folder
-
-class TempDir {
- public:
-  TempDir() {
-    std::error_code ec;
-    fs::path base = fs::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    std::string pattern = (base / "outbreak-scenario-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempDir() {
-    if (path_.empty()) return;
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-}  // namespace
 
 // ---------------------------------------------------------------- the runner
 
@@ -179,7 +153,7 @@ Outcome Runner::Run(const std::string& text) {
     return outcome_;
   }
 
-  TempDir data;
+  TempDir data("outbreak-scenario");
   if (data.path().empty()) {
     FileFail("cannot make a temporary data folder");
     return outcome_;

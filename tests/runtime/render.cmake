@@ -23,3 +23,7 @@ endif()
 # Decal sheets: the frame a sheet shows and the sheets we paint (no window needed).
 outbreak_test(decal_sheets_test ${CMAKE_CURRENT_LIST_DIR}/decal_sheets_test.cpp)
 target_link_libraries(decal_sheets_test PRIVATE outbreak_runtime_render)
+
+# The scene's and the interface's shaders in an OpenGL ES 3.0 context, as on a phone.
+outbreak_test(gles_shaders_test ${CMAKE_CURRENT_LIST_DIR}/gles_shaders_test.cpp)
+target_link_libraries(gles_shaders_test PRIVATE outbreak_runtime_ui_draw outbreak_runtime_render outbreak_runtime_window SDL2::SDL2)

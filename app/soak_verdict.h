@@ -1,0 +1,36 @@
+// The endurance run's figures and the rule that says whether they stayed flat.
+//
+// Minute 1 is start-up (first loads, caches, the allocator finding its size) and is left out.
+// The baseline is minutes 2 to 5, the tail the last 10 minutes; for runs shorter than 15 minutes
+// the baseline ends at minute max(2, M / 2) and the tail is every minute after it. The run is
+// flat when the tail's highest object count is no higher than the baseline's highest, and the
+// tail's highest resident set is no higher than the baseline's highest plus kMemorySlackMiB (the
+// allocator's own rounding: a leak grows past it within the hour, a heap page more does not).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct SoakMinute {
+  int minute = 0;               // 1, 2, ...
+  std::size_t objects = 0;      // live objects at the minute's end
+  std::size_t mostObjects = 0;  // the highest count seen in any frame of the minute
+  double residentMiB = 0;       // resident set at the minute's end
+  double meanFrameMs = 0;       // wall time per frame over the minute
+};
+
+inline constexpr double kMemorySlackMiB = 4.0;
+
+struct SoakVerdict {
+  bool judged = false;  // false when the run is too short to compare (under 3 minutes)
+  bool flat = false;
+  std::string text;  // one line: the windows compared and what grew
+};
+
+// With `judgeMemory` false the resident set is shown but does not decide.
+SoakVerdict JudgeSoak(const std::vector<SoakMinute>& minutes, bool judgeMemory = true);
+
+}  // namespace app

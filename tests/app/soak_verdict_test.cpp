@@ -1,0 +1,65 @@
+#include "app/soak_verdict.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace app {
+namespace {
+
+// `count` minutes of 1000 objects and 50 MiB, then `change` applied to each.
+std::vector<SoakMinute> Minutes(int count, const std::function<void(SoakMinute&)>& change = {}) {
+  std::vector<SoakMinute> minutes;
+  for (int m = 1; m <= count; ++m) {
+    SoakMinute s{.minute = m, .objects = 1000, .mostObjects = 1000, .residentMiB = 50, .meanFrameMs = 0.2};
+    if (change) change(s);
+    minutes.push_back(s);
+  }
+  return minutes;
+}
+
+TEST(SoakVerdict, JudgesTheTailAgainstTheMinutesAfterStartUp) {
+  struct Case {
+    const char* what;
+    std::vector<SoakMinute> minutes;
+    bool flat;
+  };
+  const Case cases[] = {
+      {"an hour level throughout", Minutes(60), true},
+      {"start-up growth in minute 1 only",
+       Minutes(60, [](SoakMinute& s) { if (s.minute == 1) { s.mostObjects = 200; s.residentMiB = 20; } }), true},
+      {"one object more at the end", Minutes(60, [](SoakMinute& s) { if (s.minute == 58) s.mostObjects = 1001; }), false},
+      {"objects leaking a few a minute", Minutes(60, [](SoakMinute& s) { s.mostObjects = 1000 + 3 * s.minute; }), false},
+      {"memory within the allocator's slack", Minutes(60, [](SoakMinute& s) { if (s.minute > 30) s.residentMiB = 53; }), true},
+      {"memory leaking 0.1 MiB a minute", Minutes(60, [](SoakMinute& s) { s.residentMiB = 50 + 0.1 * s.minute; }), false},
+      {"a growth in minute 20 that is gone by the tail",
+       Minutes(60, [](SoakMinute& s) { if (s.minute == 20) s.mostObjects = 5000; }), true},
+      {"five minutes, the last one higher", Minutes(5, [](SoakMinute& s) { if (s.minute == 5) s.residentMiB = 60; }), false},
+      {"five minutes level", Minutes(5), true},
+  };
+  for (const Case& c : cases) {
+    SoakVerdict v = JudgeSoak(c.minutes);
+    EXPECT_TRUE(v.judged) << c.what;
+    EXPECT_EQ(v.flat, c.flat) << c.what << ": " << v.text;
+  }
+}
+
+TEST(SoakVerdict, MemoryLeftOutOnlyWhenAsked) {
+  auto growing = Minutes(60, [](SoakMinute& s) { s.residentMiB = 500 + 5.0 * s.minute; });
+  EXPECT_FALSE(JudgeSoak(growing).flat);
+  EXPECT_TRUE(JudgeSoak(growing, false).flat);
+  auto objects = Minutes(60, [](SoakMinute& s) { s.mostObjects = 1000 + s.minute; });
+  EXPECT_FALSE(JudgeSoak(objects, false).flat);
+}
+
+TEST(SoakVerdict, ARunTooShortIsNotCalledFlat) {
+  for (int count : {0, 1, 2}) {
+    SoakVerdict v = JudgeSoak(Minutes(count));
+    EXPECT_FALSE(v.judged) << count;
+    EXPECT_FALSE(v.flat) << count;
+  }
+  EXPECT_TRUE(JudgeSoak(Minutes(3)).judged);
+}
+
+}  // namespace
+}  // namespace app
