@@ -1,5 +1,6 @@
 #include "autoplay/aim.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace autoplay {
@@ -50,8 +51,12 @@ Vec3 AvoidingZombies(Vec3 position, Vec3 toTarget, const std::vector<Vec3>& zomb
     const Vec3 away{position.x - z.x, 0, position.z - z.z};
     const float d = away.magnitude();
     if (d >= keepAway || d < 1e-4f) continue;
-    // Full strength at contact, none at the edge of the keep-away circle.
-    way += away * ((keepAway - d) / (keepAway * d) * 2.f);
+    // Full strength at contact, none at the edge of the keep-away circle, to the side away from
+    // the zombie, so that one straight ahead is walked round instead of stopping the walk.
+    const float strength = (keepAway - d) / keepAway * 2.f;
+    const Vec3 right{way.z, 0, -way.x};
+    const float side = engine::Dot(away, right) < 0 ? -1.f : 1.f;
+    way += away * (strength / d) + right * (side * strength);
   }
   return way;
 }
@@ -72,10 +77,15 @@ int ChooseTarget(Vec3 eye, const std::vector<Sighting>& zombies, float range) {
 
 int NextCorner(const std::vector<Vec3>& corners, Vec3 position, float reach) {
   if (corners.empty()) return -1;
-  for (size_t i = 1; i < corners.size(); ++i) {
-    if (GroundDistance(corners[i], position) > reach) return static_cast<int>(i);
+  // After the last corner already within reach: a corner passed on the way is not gone back to.
+  size_t next = 1;
+  for (size_t i = corners.size(); i-- > 1;) {
+    if (GroundDistance(corners[i], position) <= reach) {
+      next = i + 1;
+      break;
+    }
   }
-  return static_cast<int>(corners.size()) - 1;
+  return static_cast<int>(std::min(next, corners.size() - 1));
 }
 
 }  // namespace autoplay

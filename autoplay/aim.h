@@ -36,8 +36,9 @@ struct Sighting {
 // The nearest visible zombie within `range` of the eye; -1 when there is none.
 int ChooseTarget(engine::Vec3 eye, const std::vector<Sighting>& zombies, float range);
 
-// Index of the first corner after the start that is farther than `reach` from `position` on
-// the ground plane; the last corner once all are within reach; -1 for a path without corners.
+// Index of the corner to head for: the one after the last corner within `reach` of `position`
+// on the ground plane (the first after the start when none is), at most the last; -1 for a path
+// without corners.
 int NextCorner(const std::vector<engine::Vec3>& corners, engine::Vec3 position, float reach);
 
 }  // namespace autoplay

@@ -120,7 +120,7 @@ Controls MissionBot::Step() {
   bool close = false;
   for (const Vec3& z : zombies) close = close || (z - position).magnitude() < kKeepAway;
   if (target < 0 || close) {
-    c.run = close;
+    c.run = c.run || close;
     fired_ = false;
     return c;
   }
@@ -155,7 +155,22 @@ Controls MissionBot::Walk(Vec3 position, Vec3 forward, float sensitivity, const 
   const Vec3 ahead{corner.x - position.x, 0, corner.z - position.z};
   // Looks where it walks, level, as a player heading down the street.
   c.look = LookToward(forward, ahead, sensitivity);
-  c.move = MoveToward(forward, AvoidingZombies(position, ahead, zombies, kKeepAway));
+  // Near the goal it makes a dash for it: zombies crowding the goal would otherwise keep it off.
+  const float toGoal = std::hypot(goalPoint.x - position.x, goalPoint.z - position.z);
+  const bool dash = toGoal < kDashDistance;
+  c.move = MoveToward(forward, AvoidingZombies(position, ahead, zombies, dash ? kKeepAway * 0.3f : kKeepAway));
+  c.run = dash;
+  // Caught on a corner or a prop: back off to one side for a moment, the other side next time.
+  const float now = engine::Time::time();
+  if (now >= nextCheck_) {
+    if (nextCheck_ > 0 && (position - checkedAt_).magnitude() < 0.5f) {
+      sidestepUntil_ = now + 0.8f;
+      sidestep_ = -sidestep_;
+    }
+    checkedAt_ = position;
+    nextCheck_ = now + kStuckSeconds;
+  }
+  if (now < sidestepUntil_) c.move = {sidestep_, -0.5f};
   return c;
 }
 

@@ -29,6 +29,8 @@ class MissionBot {
   static constexpr float kFireCone = 2.5f;     // degrees off the aim point at which it pulls the trigger
   static constexpr float kCornerReach = 0.6f;  // a path corner this close counts as reached
   static constexpr float kReplanSeconds = 0.5f;
+  static constexpr float kDashDistance = 9.f;  // from the goal: runs for it
+  static constexpr float kStuckSeconds = 1.5f; // without half a metre of progress: step aside
   static constexpr float kKeepAway = 5.f;      // runs past zombies closer than this, steering off them
 
   explicit MissionBot(int mission);  // 1-based, as /Missions/MissionN names it
@@ -60,6 +62,11 @@ class MissionBot {
   bool fired_ = false;
   bool reloaded_ = false;
   float nextPlan_ = 0;
+  // Unsticking: where it stood when last checked, and until when it steps aside.
+  engine::Vec3 checkedAt_;
+  float nextCheck_ = 0;
+  float sidestepUntil_ = 0;
+  float sidestep_ = 1;
   engine::NavMeshPath path_;
 };
 
