@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/autoplay_run.h"
 #include "app/frame_view.h"
 #include "app/game_types.h"
 #include "app/soak.h"
@@ -58,6 +59,8 @@ struct RunArgs {
   double frameTime = 1.0 / 60.0;
   std::vector<std::string> sets;
   std::optional<std::uint32_t> seed;
+  bool autoplay = false;
+  std::optional<int> mission;  // 1-based; every mission when absent
 };
 
 // Frames in real time until interrupted, with a line per second of frame time.
@@ -209,6 +212,9 @@ int Play(const Globals& g, const PlayArgs& a) {
 // Empty when the frame time and the length of the run are within the session's limits.
 std::string RunLengthProblem(const RunArgs& a) {
   using runtime::Session;
+  if (a.autoplay && (a.frames || a.seconds || !a.scene.empty())) {
+    return "--autoplay plays GP's missions to their end; it takes no --scene, --frames or --seconds";
+  }
   if (!(a.frameTime > 0) || a.frameTime > Session::kLongestFrameTime) {
     return engine::Log::Str("--frame-time takes a number of seconds above 0, up to ", Session::kLongestFrameTime);
   }
@@ -251,6 +257,13 @@ int Run(const Globals& g, const RunArgs& a) {
       std::cerr << "outbreak run: could not store --set " << key << "=" << value << std::endl;
       return kFailed;
     }
+  }
+  if (a.autoplay) {
+    // The missions live in GP, which plays the stored "Activity" (0-based) when it loads.
+    const int first = a.mission.value_or(1);
+    session.settings().SetInt("Activity", first - 1);
+    if (!session.LoadScene("GP")) return kFailed;
+    return Autoplay(session, first, !a.mission, std::cout) ? kOk : kFailed;
   }
   std::string scene = a.scene.empty() ? session.content().firstScene() : a.scene;
   if (!session.LoadScene(scene)) return kFailed;  // the log has listed the scenes
@@ -446,6 +459,11 @@ int Main(int argc, char** argv) {
       ->type_name("KEY=VALUE")
       ->allow_extra_args(false);
   run->add_option("--seed", runArgs.seed, "Seed of the random numbers");
+  run->add_flag("--autoplay", runArgs.autoplay,
+                "A bot plays GP's missions through the player's controls and prints a line per mission; exit 0 "
+                "when every mission played was completed");
+  run->add_option("--mission", runArgs.mission, "With --autoplay: play only this mission (1 to 7)")
+      ->check(CLI::Range(1, kMissionCount));
 
   std::vector<std::string> scenarioFiles;
   CLI::App* scenario = cli.add_subcommand(

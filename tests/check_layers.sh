@@ -5,7 +5,7 @@ set -u
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root" || exit 1
 status=0
-game_dirs=$(for d in frame menus weapons impacts enemies story ads; do [ -d "$d" ] && echo "$d"; done)
+game_dirs=$(for d in frame menus weapons impacts enemies story ads autoplay; do [ -d "$d" ] && echo "$d"; done)
 libs='<(SDL|SDL2/|GL/|btBullet|Bullet|BulletCollision|BulletDynamics|LinearMath|Recast|Detour|sqlite3|nlohmann|spdlog|CLI/|fmt/)'
 for d in engine $game_dirs; do
   if hits=$(grep -rnE "#include *(\"runtime/|\"app/|$libs)" "$d" --include='*.h' --include='*.cpp'); then
@@ -14,7 +14,7 @@ for d in engine $game_dirs; do
     status=1
   fi
 done
-if hits=$(grep -rnE '#include *"(frame|menus|weapons|impacts|enemies|story|ads|app)/' runtime --include='*.h' --include='*.cpp'); then
+if hits=$(grep -rnE '#include *"(frame|menus|weapons|impacts|enemies|story|ads|autoplay|app)/' runtime --include='*.h' --include='*.cpp'); then
   echo "runtime/ includes game code:"
   echo "$hits"
   status=1
