@@ -101,7 +101,9 @@ Controls MissionBot::Step() {
   std::vector<Sighting> sightings;
   std::vector<Vec3> zombies;
   for (enemies::EnemyHealthDamage* zombie : engine::FindObjectsOfType<enemies::EnemyHealthDamage>()) {
-    if (zombie->isDead) continue;
+    // Dead by its hit stages, or by its health (the missions' zombies fall by their health).
+    const auto* health = zombie->GetComponent<weapons::ICharacter>();
+    if (zombie->isDead || (health && !health->isAlive())) continue;
     zombies.push_back(zombie->transform().position());
     const Vec3 point = zombie->transform().position() + Vec3{0, kAimHeight, 0};
     sightings.push_back({point, InSight(eye, point, *zombie, layers)});
