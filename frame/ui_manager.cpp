@@ -1,4 +1,6 @@
 #include "frame/ui_manager.h"
+
+#include "engine/input.h"
 #include "engine/registry.h"
 
 #include <algorithm>
@@ -98,6 +100,9 @@ void UIManager::MissionFailed() {
 
 void UIManager::Focus(bool focus) {
   isFocus = focus;
+  // A panel that takes the player's attention takes the pointer too: the mouse is let go so its
+  // buttons can be clicked, and caught again for the view when play goes on.
+  engine::Cursor::SetVisible(focus);
   if (GameManager* gm = gameManager ? gameManager.get() : GameManager::Instance()) gm->SetControlls(!focus);
 }
 
