@@ -39,7 +39,8 @@ void Cursors::Update() {
   if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
   OnMenu* menu = OnMenu_.get();
   engine::GameObject* canvas = menu ? menu->MenuCanvas.get() : nullptr;
-  if (!canvas) return;
+  // With no menu (test scenes), Escape gives the mouse back to the desktop and takes it again.
+  if (!canvas) return engine::Cursor::SetVisible(!engine::Cursor::visible());
   engine::Cursor::SetVisible(!canvas->activeSelf());
 }
 
