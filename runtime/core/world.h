@@ -69,6 +69,9 @@ class World {
   static long ScenesStarted();
   // Components woken or enabled and objects shown, by any world.
   static long SceneArrivals();
+  // Arrivals of the components a watch matches, plus switches of the current world.
+  static int WatchArrivals(bool (*matches)(const engine::Component&));
+  static long ArrivalsOf(int watch);
   // Requests made through engine::SceneManager, carried out at the end of the frame.
   void RequestScene(const std::string& name);
   std::shared_ptr<engine::AsyncOperation> RequestSceneAsync(const std::string& name);
@@ -255,9 +258,10 @@ class World {
     extensionCache_[id] = extension;
   }
   std::vector<ComponentHook> componentHooks_;
-  static void NoteArrival();
+  static void NoteArrival(const engine::Component& c);
+  void NoteShown(engine::GameObject& object);
   void Tell(engine::Component& c, ComponentEvent e) {
-    if (e == ComponentEvent::Awoken || e == ComponentEvent::Enabled) NoteArrival();
+    if (e == ComponentEvent::Awoken || e == ComponentEvent::Enabled) NoteArrival(c);
     for (auto& hook : componentHooks_) hook(c, e);
   }
   TimeState time_;
