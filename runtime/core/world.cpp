@@ -557,6 +557,8 @@ void World::DestroyComponentNow(Component& c) {
   ++c.owner_->componentsVersion_;
   Tell(c, ComponentEvent::Destroyed);
   listsDirty_ = true;
+  // An object on its way out takes its components with it; only a lone removal needs a sweep.
+  if (!c.owner_->destroyQueued_) componentsDirty_ = true;
 }
 
 void World::DestroyNow(GameObject& object) {
@@ -580,13 +582,15 @@ void World::Compact() {
   std::erase_if(lateUpdates_, dead);
   std::erase_if(fixedUpdates_, dead);
   std::erase_if(pendingStart_, dead);
-  for (auto& o : objects_) {
-    if (!o->destroyed()) {
-      std::erase_if(o->components_, [](const std::shared_ptr<Component>& c) { return c->destroyed(); });
+  if (componentsDirty_) {
+    for (auto& o : objects_) {
+      if (!o->destroyed()) {
+        std::erase_if(o->components_, [](const std::shared_ptr<Component>& c) { return c->destroyed(); });
+      }
     }
   }
   std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyed(); });
-  listsDirty_ = false;
+  listsDirty_ = componentsDirty_ = false;
 }
 
 // ---------------------------------------------------------------- routines

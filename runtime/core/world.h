@@ -208,6 +208,7 @@ class World {
   std::vector<engine::Component*> updates_, lateUpdates_, fixedUpdates_;
   std::vector<engine::Component*> pendingStart_;
   bool listsDirty_ = false;
+  bool componentsDirty_ = false;  // a component was destroyed without its object
   bool sweepingRoots_ = false;
 
   // Re-entrant activation: objects whose enable or disable handlers are running (innermost
