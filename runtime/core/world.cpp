@@ -440,7 +440,10 @@ void World::SetParent(Transform& child, Transform* parent) {
   }
   if (building_ || o.isTemplate()) return;
   bool nowActive = o.activeInHierarchy();
-  if (nowActive && !wasActive) ActivateTree(o);
+  if (nowActive && !wasActive) {
+    NoteShown(o);  // disabled components below come into view without an event of their own
+    ActivateTree(o);
+  }
   if (!nowActive && wasActive) DeactivateTree(o);
 }
 

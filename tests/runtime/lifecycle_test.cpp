@@ -390,6 +390,10 @@ TEST_F(Lifecycle, ArrivalsOfATypeMoveOnlyWithWhatCouldBeFound) {
   hidden->SetActive(true);
   EXPECT_TRUE(moved()) << "shown, disabled but findable";
   hidden->SetActive(false);
+  below->transform().SetParent(&level->transform());
+  EXPECT_TRUE(moved()) << "moved under a shown object, still disabled";
+  below->transform().SetParent(&hidden->transform());
+  EXPECT_FALSE(moved()) << "moved back under the hidden one";
   engine::Destroy(&quiet->gameObject());
   Frames(1);
   EXPECT_FALSE(moved()) << "hidden and destroyed: the search's none still holds";
