@@ -246,6 +246,8 @@ class Animator : public Component {
     Quat rotation;
   };
   std::vector<RestPose> restPoses_;
+  struct Posing;  // the parts bound and the pose buffers, kept between frames
+  std::shared_ptr<Posing> posing_;
   std::shared_ptr<const std::vector<StateMachineBehaviour*>> behaviours_;  // at behavioursVersion_
   std::uint32_t behavioursVersion_ = 0;
   Vec3 deltaPosition_;

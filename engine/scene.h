@@ -52,6 +52,19 @@ T* FindObjectOfType(bool includeInactive = false) {
 // process (it never goes back): a search of the scene that found nothing holds while it stays.
 long SceneArrivals();
 
+// The same count for the components that pass `matches` only (and whenever another world becomes
+// current), so that a search for one type holds while components of other types come and go.
+// Watches are few (one per type looked for) and live for the process; each arrival is tested
+// against every watch.
+int WatchArrivals(bool (*matches)(const Component&));
+long ArrivalsOf(int watch);
+
+template <class T>
+long SceneArrivalsOf() {
+  static const int watch = WatchArrivals([](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+  return ArrivalsOf(watch);
+}
+
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   std::vector<T*> out;

@@ -9,11 +9,11 @@ namespace weapons {
 
 template <class T>
 T* FindCached(engine::Ref<T>& cache) {
-  // A search visits every component of the scene; one that found none holds until something arrives.
+  // A search visits every component of the scene; one that found none holds until a T arrives.
   static long missed = -1;
-  if (cache || missed == engine::SceneArrivals()) return cache.get();
+  if (cache || missed == engine::SceneArrivalsOf<T>()) return cache.get();
   cache.Reset(engine::FindObjectOfType<T>());
-  if (!cache) missed = engine::SceneArrivals();
+  if (!cache) missed = engine::SceneArrivalsOf<T>();
   return cache.get();
 }
 

@@ -122,11 +122,11 @@ void WeaponsManager::SwitchAmmotype() {
 
 ICharacter* WeaponsManager::PlayerCharacter() {
   // Asked every frame (the HUD, the sway) and a search visits every component of the scene: the
-  // player found holds while it is there, none until something arrives.
+  // player found holds while it is there, none until a character arrives.
   static CharacterRef found;
   static bool searchedNone = false;
   static long searched = -1;
-  if (searched == engine::SceneArrivals()) {
+  if (searched == engine::SceneArrivalsOf<ICharacter>()) {
     if (searchedNone) return nullptr;
     engine::Component* c = found.component();
     if (c && c->gameObject().activeInHierarchy()) return found.get();
@@ -139,7 +139,7 @@ ICharacter* WeaponsManager::PlayerCharacter() {
     }
   }
   searchedNone = !found;
-  searched = engine::SceneArrivals();
+  searched = engine::SceneArrivalsOf<ICharacter>();
   return found.get();
 }
 

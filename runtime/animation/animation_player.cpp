@@ -167,9 +167,10 @@ void Animation::Evaluate(float deltaTime) {
 }
 
 void Animation::Apply() {
-  runtime::animation::PoseBlend pose;
+  runtime::animation::PartTable parts;
+  runtime::animation::PoseBlend pose(parts);
   for (const auto& s : states_) {
-    if (s.enabled && s.clip) pose.Add(*s.clip, s.time, s.weight);
+    if (s.enabled && s.clip) pose.Add(s.clip, s.time, s.weight);
   }
   pose.ApplyTo(transform());
 }

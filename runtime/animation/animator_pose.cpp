@@ -6,18 +6,26 @@
 
 namespace engine {
 
+struct Animator::Posing {
+  runtime::animation::PartTable parts;
+  runtime::animation::PoseBlend pose{parts}, layer{parts};
+};
+
 void Animator::ApplyPose() {
   if (!initialised_) return;
-  runtime::animation::PoseBlend pose;
+  if (!posing_) posing_ = std::make_shared<Posing>();
+  runtime::animation::PoseBlend& pose = posing_->pose;
+  pose.Clear();
   for (int l = 0; l < static_cast<int>(layers_.size()); ++l) {
     const LayerState& s = layers_[l];
     if (s.current < 0) continue;
     const auto& states = initialised_->layers[l].states;
     float blend = s.next >= 0 ? math::Clamp01(s.blendElapsed / std::max(s.blendDuration, 1e-6f)) : 0.f;
-    runtime::animation::PoseBlend layer;
+    runtime::animation::PoseBlend& layer = posing_->layer;
+    layer.Clear();
     auto add = [&](int state, float normalized, float weight) {
       const auto& clip = states[state].clip;
-      if (clip) layer.Add(*clip, normalized * clip->Length(), weight);
+      if (clip) layer.Add(clip, normalized * clip->Length(), weight);
     };
     add(s.current, s.time, 1.f - blend);
     if (s.next >= 0) add(s.next, s.nextTime, blend);

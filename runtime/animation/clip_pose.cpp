@@ -58,18 +58,76 @@ float ClipTime(const engine::AnimationClip& clip, float seconds) {
   return clip.loop ? engine::math::Repeat(seconds, length) : engine::math::Clamp(seconds, 0.f, length);
 }
 
-PoseBlend::Entry& PoseBlend::At(const std::string& path) {
-  auto [it, fresh] = entries_.try_emplace(path);
-  if (fresh) order_.push_back(path);
+const std::vector<int>& PartTable::SlotsOf(const std::shared_ptr<const engine::AnimationClip>& clip) {
+  for (ClipSlots& c : clips_) {
+    if (c.clip == clip && c.tracks == clip->tracks.size()) return c.slots;
+  }
+  std::erase_if(clips_, [&](const ClipSlots& c) { return c.clip == clip; });  // its tracks changed
+  if (clips_.size() >= 64) clips_.clear();  // clips made on the fly: keep the table small
+  ClipSlots made{clip, clip->tracks.size(), {}};
+  for (const auto& track : clip->tracks) {
+    const bool keyed = !track.positionKeys.empty() || !track.rotationKeys.empty() || !track.scaleKeys.empty();
+    made.slots.push_back(keyed ? Slot(track.path) : -1);
+  }
+  clips_.push_back(std::move(made));
+  return clips_.back().slots;
+}
+
+int PartTable::Slot(const std::string& path) {
+  auto [it, fresh] = slots_.try_emplace(path, static_cast<int>(parts_.size()));
+  if (fresh) parts_.push_back({path, {}});
   return it->second;
 }
 
-void PoseBlend::Add(const engine::AnimationClip& clip, float seconds, float weight) {
+namespace {
+// Whether `t` is still what `root.Find(path)` names: alive, and the path's names up to the root.
+bool StillAt(const engine::Transform& t, std::string_view path, const engine::Transform& root) {
+  const engine::Transform* at = &t;
+  while (!path.empty()) {
+    if (!at || at == &root || at->gameObject().destroyed()) return false;
+    const size_t slash = path.rfind('/');
+    const std::string_view part = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (at->gameObject().name() != part) return false;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+    at = at->parent();
+  }
+  return at == &root;
+}
+}  // namespace
+
+engine::Transform* PartTable::Target(int slot, engine::Transform& root) {
+  Part& part = parts_[static_cast<size_t>(slot)];
+  if (part.path.empty()) return &root;
+  engine::Transform* t = part.target.get();
+  if (t && StillAt(*t, part.path, root)) return t;
+  t = root.Find(part.path);
+  part.target.Reset(t);
+  return t;
+}
+
+void PoseBlend::Clear() {
+  for (int slot : order_) entries_[static_cast<size_t>(slot)] = Entry{};
+  order_.clear();
+}
+
+PoseBlend::Entry& PoseBlend::At(int slot) {
+  if (entries_.size() < parts_->size()) entries_.resize(parts_->size());
+  Entry& e = entries_[static_cast<size_t>(slot)];
+  if (!e.keyed) {
+    e.keyed = true;
+    order_.push_back(slot);
+  }
+  return e;
+}
+
+void PoseBlend::Add(const std::shared_ptr<const engine::AnimationClip>& clip, float seconds, float weight) {
   if (weight <= 0.f) return;
-  const float t = ClipTime(clip, seconds);
-  for (const auto& track : clip.tracks) {
-    if (track.positionKeys.empty() && track.rotationKeys.empty() && track.scaleKeys.empty()) continue;
-    Entry& e = At(track.path);
+  const float t = ClipTime(*clip, seconds);
+  const std::vector<int>& slots = parts_->SlotsOf(clip);
+  for (size_t i = 0; i < clip->tracks.size(); ++i) {
+    if (slots[i] < 0) continue;
+    const auto& track = clip->tracks[i];
+    Entry& e = At(slots[i]);
     if (!track.positionKeys.empty()) MixVector(e.position.value, e.position.weight, SampleVector(track.positionKeys, t), weight);
     if (!track.rotationKeys.empty()) {
       MixRotation(e.rotation.rotation, e.rotation.weight, SampleRotation(track.rotationKeys, t), weight);
@@ -81,9 +139,9 @@ void PoseBlend::Add(const engine::AnimationClip& clip, float seconds, float weig
 void PoseBlend::Overlay(const PoseBlend& over, float weight) {
   weight = engine::math::Clamp01(weight);
   if (weight <= 0.f) return;
-  for (const std::string& path : over.order_) {
-    const Entry& o = over.entries_.at(path);
-    Entry& e = At(path);
+  for (int slot : over.order_) {
+    const Entry& o = over.entries_[static_cast<size_t>(slot)];
+    Entry& e = At(slot);
     // A channel this pose lacks blends from the transform's own value when it is written.
     auto mix = [&](Channel& c, const Channel& oc, bool rotation) {
       if (oc.weight <= 0.f) return;
@@ -102,14 +160,14 @@ void PoseBlend::Overlay(const PoseBlend& over, float weight) {
 }
 
 void PoseBlend::ApplyTo(engine::Transform& root, const RestOf& restOf) const {
-  for (const std::string& path : order_) {
-    engine::Transform* target = path.empty() ? &root : root.Find(path);
+  for (int slot : order_) {
+    engine::Transform* target = parts_->Target(slot, root);
     if (!target) continue;
-    const Entry& e = entries_.at(path);
+    const Entry& e = entries_[static_cast<size_t>(slot)];
     Rest rest{target->localPosition(), target->localRotation(), target->localScale()};
     const bool partly = (e.position.weight > 0.f && e.position.cover < 1.f) || (e.rotation.weight > 0.f && e.rotation.cover < 1.f) ||
                         (e.scale.weight > 0.f && e.scale.cover < 1.f);
-    if (partly && restOf) rest = restOf(path, *target);
+    if (partly && restOf) rest = restOf(parts_->Path(slot), *target);
     if (e.position.weight > 0.f) target->SetLocalPosition(Lerp(rest.position, e.position.value, e.position.cover));
     if (e.rotation.weight > 0.f) target->SetLocalRotation(Slerp(rest.rotation, e.rotation.rotation, e.rotation.cover));
     if (e.scale.weight > 0.f) target->SetLocalScale(Lerp(rest.scale, e.scale.value, e.scale.cover));

@@ -4,10 +4,12 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/animation.h"
+#include "engine/ref.h"
 
 namespace runtime::animation {
 
@@ -20,12 +22,44 @@ engine::Quat SampleRotation(const std::vector<engine::AnimationKey>& keys, float
 // otherwise.
 float ClipTime(const engine::AnimationClip& clip, float seconds);
 
+// The parts below one root that clips key, numbered once: each clip's tracks are mapped to the
+// numbers once, and each part's transform is found once and then only checked (alive, the same
+// names up to the root), so a pose written every frame neither searches nor allocates.
+class PartTable {
+ public:
+  // The part number of each of the clip's tracks (-1: a track with no keys).
+  const std::vector<int>& SlotsOf(const std::shared_ptr<const engine::AnimationClip>& clip);
+  int Slot(const std::string& path);
+  const std::string& Path(int slot) const { return parts_[static_cast<size_t>(slot)].path; }
+  size_t size() const { return parts_.size(); }
+  // The transform at the part's path below `root`, none if the root lacks it.
+  engine::Transform* Target(int slot, engine::Transform& root);
+
+ private:
+  struct Part {
+    std::string path;
+    engine::Ref<engine::Transform> target;
+  };
+  struct ClipSlots {
+    std::shared_ptr<const engine::AnimationClip> clip;  // held, so its address is never another's
+    size_t tracks = 0;
+    std::vector<int> slots;
+  };
+  std::map<std::string, int, std::less<>> slots_;
+  std::vector<Part> parts_;
+  std::vector<ClipSlots> clips_;
+};
+
 // Poses of several clips mixed by weight, then written onto the transforms below a root.
 class PoseBlend {
  public:
+  explicit PoseBlend(PartTable& parts) : parts_(&parts) {}
+  // Empties the pose, keeping its storage.
+  void Clear();
   // Adds the clip sampled at `seconds` with `weight` (> 0).
-  void Add(const engine::AnimationClip& clip, float seconds, float weight);
-  // Lays `over` on top of this pose: each channel it keys moves toward it by `weight` (0..1).
+  void Add(const std::shared_ptr<const engine::AnimationClip>& clip, float seconds, float weight);
+  // Lays `over` (of the same part table) on top of this pose: each channel it keys moves toward it
+  // by `weight` (0..1).
   void Overlay(const PoseBlend& over, float weight);
   // The values a partly covered channel blends from: the part's rest pose.
   struct Rest {
@@ -34,9 +68,9 @@ class PoseBlend {
     engine::Vec3 scale;
   };
   using RestOf = std::function<Rest(const std::string& path, const engine::Transform& part)>;
-  // Writes every keyed channel; a path the root lacks is skipped (content may key a part that
-  // this copy does not have). Without `restOf` partly covered channels blend from the part's
-  // current values.
+  // Writes every keyed channel, parts in the order first keyed; a path the root lacks is skipped
+  // (content may key a part that this copy does not have). Without `restOf` partly covered
+  // channels blend from the part's current values.
   void ApplyTo(engine::Transform& root, const RestOf& restOf = {}) const;
   bool empty() const { return order_.empty(); }
 
@@ -49,10 +83,12 @@ class PoseBlend {
   };
   struct Entry {
     Channel position, rotation, scale;
+    bool keyed = false;
   };
-  Entry& At(const std::string& path);
-  std::map<std::string, Entry> entries_;
-  std::vector<std::string> order_;
+  Entry& At(int slot);
+  PartTable* parts_;
+  std::vector<Entry> entries_;  // by part number
+  std::vector<int> order_;      // the parts keyed, in the order first keyed
 };
 
 }  // namespace runtime::animation

@@ -63,6 +63,8 @@ void VisitComponents(bool includeInactive, const std::function<bool(Component&)>
 }
 
 long SceneArrivals() { return runtime::World::SceneArrivals(); }
+int WatchArrivals(bool (*matches)(const Component&)) { return runtime::World::WatchArrivals(matches); }
+long ArrivalsOf(int watch) { return runtime::World::ArrivalsOf(watch); }
 
 std::shared_ptr<Asset> LoadAsset(const std::string& name) {
   auto a = W() ? W()->FindAsset(name) : nullptr;

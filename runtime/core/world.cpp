@@ -54,7 +54,7 @@ struct World::RoutineRec {
 };
 
 World::World() : context_(&Context::Current()) {
-  if (context_->world == nullptr) context_->world = this;
+  if (context_->world == nullptr) MakeCurrent();
   // The world's own work in the frame; subsystems add theirs in the phases between.
   pipeline_.Hook(Phase::Input, "world", [this] {
     input::BeginFrame();
@@ -93,10 +93,42 @@ long World::ScenesStarted() { return Context::Current().scenesStarted; }
 namespace {
 // Process-wide and never reset, so that a search made in one world is never taken for another's.
 long gArrivals = 0;
+long gWorldSwitches = 0;
+struct ArrivalWatch {
+  bool (*matches)(const Component&);
+  long count = 0;
+};
+std::vector<ArrivalWatch> gWatches;
+void CountWatched(const Component& c) {
+  for (ArrivalWatch& w : gWatches) {
+    if (w.matches(c)) ++w.count;
+  }
+}
 }  // namespace
 long World::SceneArrivals() { return gArrivals; }
-void World::NoteArrival() { ++gArrivals; }
-void World::MakeCurrent() { context_->world = this; }
+int World::WatchArrivals(bool (*matches)(const Component&)) {
+  gWatches.push_back({matches});
+  return static_cast<int>(gWatches.size()) - 1;
+}
+long World::ArrivalsOf(int watch) {
+  const bool known = watch >= 0 && watch < static_cast<int>(gWatches.size());
+  return (known ? gWatches[static_cast<size_t>(watch)].count : gArrivals) + gWorldSwitches;
+}
+void World::NoteArrival(const Component& c) {
+  ++gArrivals;
+  CountWatched(c);
+}
+// A shown object brings back every component below it, enabled or not (searches find both).
+void World::NoteShown(GameObject& object) {
+  ++gArrivals;
+  ForEachInTreeChildrenFirst(object, [&](GameObject& o) {
+    for (const auto& c : o.components_) CountWatched(*c);
+  });
+}
+void World::MakeCurrent() {
+  if (context_->world != this) ++gWorldSwitches;
+  context_->world = this;
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -342,7 +374,7 @@ void World::SetActive(GameObject& object, bool active) {
   if (object.active_ == active) return;
   object.active_ = active;
   if (object.isTemplate() || building_) return;
-  if (active) NoteArrival();
+  if (active) NoteShown(object);
   bool parentActive = !object.transform_->parent_ || object.transform_->parent_->gameObject().activeInHierarchy();
   if (!parentActive) return;
   if (active) {
@@ -408,7 +440,10 @@ void World::SetParent(Transform& child, Transform* parent) {
   }
   if (building_ || o.isTemplate()) return;
   bool nowActive = o.activeInHierarchy();
-  if (nowActive && !wasActive) ActivateTree(o);
+  if (nowActive && !wasActive) {
+    NoteShown(o);  // disabled components below come into view without an event of their own
+    ActivateTree(o);
+  }
   if (!nowActive && wasActive) DeactivateTree(o);
 }
 
@@ -525,6 +560,8 @@ void World::DestroyComponentNow(Component& c) {
   ++c.owner_->componentsVersion_;
   Tell(c, ComponentEvent::Destroyed);
   listsDirty_ = true;
+  // An object on its way out takes its components with it; only a lone removal needs a sweep.
+  if (!c.owner_->destroyQueued_) componentsDirty_ = true;
 }
 
 void World::DestroyNow(GameObject& object) {
@@ -548,13 +585,15 @@ void World::Compact() {
   std::erase_if(lateUpdates_, dead);
   std::erase_if(fixedUpdates_, dead);
   std::erase_if(pendingStart_, dead);
-  for (auto& o : objects_) {
-    if (!o->destroyed()) {
-      std::erase_if(o->components_, [](const std::shared_ptr<Component>& c) { return c->destroyed(); });
+  if (componentsDirty_) {
+    for (auto& o : objects_) {
+      if (!o->destroyed()) {
+        std::erase_if(o->components_, [](const std::shared_ptr<Component>& c) { return c->destroyed(); });
+      }
     }
   }
   std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyed(); });
-  listsDirty_ = false;
+  listsDirty_ = componentsDirty_ = false;
 }
 
 // ---------------------------------------------------------------- routines

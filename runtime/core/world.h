@@ -69,6 +69,9 @@ class World {
   static long ScenesStarted();
   // Components woken or enabled and objects shown, by any world.
   static long SceneArrivals();
+  // Arrivals of the components a watch matches, plus switches of the current world.
+  static int WatchArrivals(bool (*matches)(const engine::Component&));
+  static long ArrivalsOf(int watch);
   // Requests made through engine::SceneManager, carried out at the end of the frame.
   void RequestScene(const std::string& name);
   std::shared_ptr<engine::AsyncOperation> RequestSceneAsync(const std::string& name);
@@ -205,6 +208,7 @@ class World {
   std::vector<engine::Component*> updates_, lateUpdates_, fixedUpdates_;
   std::vector<engine::Component*> pendingStart_;
   bool listsDirty_ = false;
+  bool componentsDirty_ = false;  // a component was destroyed without its object
   bool sweepingRoots_ = false;
 
   // Re-entrant activation: objects whose enable or disable handlers are running (innermost
@@ -255,9 +259,10 @@ class World {
     extensionCache_[id] = extension;
   }
   std::vector<ComponentHook> componentHooks_;
-  static void NoteArrival();
+  static void NoteArrival(const engine::Component& c);
+  void NoteShown(engine::GameObject& object);
   void Tell(engine::Component& c, ComponentEvent e) {
-    if (e == ComponentEvent::Awoken || e == ComponentEvent::Enabled) NoteArrival();
+    if (e == ComponentEvent::Awoken || e == ComponentEvent::Enabled) NoteArrival(c);
     for (auto& hook : componentHooks_) hook(c, e);
   }
   TimeState time_;

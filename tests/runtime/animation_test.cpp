@@ -420,6 +420,40 @@ TEST_F(AnimatorPoseTest, StateClipsMoveChildTransformsAndLayersBlend) {
   EXPECT_EQ(CountLines("Nothing"), 0);  // a keyed part the copy lacks is skipped quietly
 }
 
+// The parts keyed are bound once and checked every frame: a part renamed, moved elsewhere or
+// destroyed is let go and the one now at its path moves; a part that arrives later is found.
+TEST_F(AnimatorPoseTest, PartsFollowTheHierarchyAsItChanges) {
+  animator->SetBool("isOpen", true);
+  Frames(8, 0.25);  // open: the hinge holds at 90 degrees
+  ASSERT_NEAR(hinge->localEulerAngles().y, 90.f, 0.05f);
+  engine::Transform& door = animator->transform();
+  engine::Transform& shelf = Make("Shelf")->transform();
+  // Each change leaves the old hinge where the path no longer reaches it and makes a new one.
+  const std::pair<const char*, std::function<void(engine::Transform&)>> changes[] = {
+      {"renamed", [](engine::Transform& old) { old.gameObject().SetName("OldHinge"); }},
+      {"moved", [&shelf](engine::Transform& old) { old.SetParent(&shelf); }},
+      {"destroyed", [this](engine::Transform& old) {
+         engine::Destroy(&old.gameObject());
+         Frames(1, 0.25);
+       }},
+  };
+  engine::Ref<engine::Transform> current(hinge);
+  for (const auto& [what, change] : changes) {
+    engine::Transform& old = *current;
+    change(old);
+    engine::Ref<engine::Transform> kept(&old);
+    current.Reset(&Make("Hinge", &door)->transform());
+    if (kept) kept->SetLocalRotation(engine::Quat::identity());
+    Frames(1, 0.25);
+    EXPECT_NEAR(current->localEulerAngles().y, 90.f, 0.05f) << what;
+    if (kept) EXPECT_NEAR(kept->localEulerAngles().y, 0.f, 0.05f) << what;
+  }
+  // A keyed part this copy lacked until now.
+  engine::Transform& nothing = Make("Nothing", current.get())->transform();
+  Frames(1, 0.25);
+  EXPECT_NEAR(nothing.localPosition().x, 1.f, 1e-4f);
+}
+
 // The older clip player: a door hinge keyed along z and about y, and a short kick.
 class ClipPlayerTest : public testing_world::WorldTest {
  protected:

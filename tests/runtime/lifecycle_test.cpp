@@ -364,6 +364,55 @@ TEST_F(Lifecycle, FindIsByNamePathTagAndType) {
   EXPECT_EQ(level->GetComponentInChildren<Probe>(), door->GetComponent<Probe>());
 }
 
+// A search for one type holds while its count stays: the count moves with the arrivals that
+// could change that search's answer (a T woken, enabled or shown, another world made current)
+// and with nothing else.
+TEST_F(Lifecycle, ArrivalsOfATypeMoveOnlyWithWhatCouldBeFound) {
+  long seen = engine::SceneArrivalsOf<Quiet>();
+  auto moved = [&seen] {
+    const long now = engine::SceneArrivalsOf<Quiet>();
+    const bool changed = now != seen;
+    seen = now;
+    return changed;
+  };
+  auto* level = Make("Level");
+  Add(level);
+  Frames(1);
+  EXPECT_FALSE(moved()) << "another type arrived";
+  auto* quiet = Add<Quiet>(Make("Quiet"));
+  EXPECT_TRUE(moved()) << "one woke";
+
+  auto* hidden = Make("Hidden");
+  hidden->SetActive(false);
+  auto* below = Add<Quiet>(Make("Below", &hidden->transform()));
+  EXPECT_FALSE(moved()) << "added under a hidden object";
+  below->SetEnabled(false);
+  hidden->SetActive(true);
+  EXPECT_TRUE(moved()) << "shown, disabled but findable";
+  hidden->SetActive(false);
+  below->transform().SetParent(&level->transform());
+  EXPECT_TRUE(moved()) << "moved under a shown object, still disabled";
+  below->transform().SetParent(&hidden->transform());
+  EXPECT_FALSE(moved()) << "moved back under the hidden one";
+  engine::Destroy(&quiet->gameObject());
+  Frames(1);
+  EXPECT_FALSE(moved()) << "hidden and destroyed: the search's none still holds";
+
+  runtime::World other;
+  other.MakeCurrent();
+  EXPECT_TRUE(moved()) << "another world's scene";
+  world.MakeCurrent();
+  EXPECT_TRUE(moved()) << "back to the first";
+
+  Scene("Other", [](runtime::World& w) { w.CreateObject("Empty"); });
+  EXPECT_FALSE(moved()) << "a scene without one";
+  Scene("WithOne", [](runtime::World& w) {
+    auto* o = w.CreateObject("Q");
+    w.AddComponent(*o, std::make_shared<Quiet>(), engine::HooksOf<Quiet>());
+  });
+  EXPECT_TRUE(moved()) << "a scene with one";
+}
+
 TEST_F(Lifecycle, TransformsCombineThroughParents) {
   auto* parent = Make("P");
   auto* child = Make("C", &parent->transform());

@@ -140,6 +140,32 @@ TEST_F(SoundAndCacheTest, ThePlayerAndSingletonsAreFoundAgainWhenTheSceneChanges
   EXPECT_EQ(WeaponsManager::PlayerCharacter(), nullptr) << "the held one went";
 }
 
+// A singleton's "none" holds while other types arrive (bullets fired every frame) and goes when
+// one arrives, even hidden first; a held one is let go when destroyed or left behind by a scene.
+TEST_F(SoundAndCacheTest, ASingletonIsFoundWhenItArrivesAndLetGoWhenItGoes) {
+  Scene("Empty", [](runtime::World&) {});
+  EXPECT_EQ(WeaponsManager::Instance(), nullptr);
+  Put<testing_weapons::StandInCharacter>(world.CreateObject("Other"));
+  EXPECT_EQ(WeaponsManager::Instance(), nullptr) << "another type arrived";
+
+  engine::GameObject* hidden = world.CreateObject("Hidden");
+  world.SetActive(*hidden, false);
+  auto* manager = Put<WeaponsManager>(world.CreateObject("Weapons", &hidden->transform()));
+  EXPECT_EQ(WeaponsManager::Instance(), nullptr) << "under a hidden object";
+  manager->SetEnabled(false);
+  world.SetActive(*hidden, true);
+  EXPECT_EQ(WeaponsManager::Instance(), manager) << "shown, though disabled";
+  world.Destroy(hidden, 0);
+  Frames(1);
+  EXPECT_EQ(WeaponsManager::Instance(), nullptr) << "destroyed";
+
+  auto* again = Put<WeaponsManager>(world.CreateObject("Weapons"));
+  EXPECT_EQ(WeaponsManager::Instance(), again) << "arrived later";
+  Scene("Next", [this](runtime::World& w) { Put<WeaponsManager>(w.CreateObject("NextWeapons")); });
+  ASSERT_NE(WeaponsManager::Instance(), nullptr);
+  EXPECT_EQ(WeaponsManager::Instance()->gameObject().name(), "NextWeapons") << "the new scene's";
+}
+
 class HudTest : public testing_weapons::WeaponsTest {
  protected:
   void Build(bool withHud, bool withPlayer = true) {
