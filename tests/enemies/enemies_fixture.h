@@ -61,7 +61,7 @@ inline runtime::physics::TriangleSoup ArenaFloor() {
   return s;
 }
 
-class EnemiesTest : public testing_world::WorldTest {
+class EnemiesTest : public testing_world::WorldTest, public testing_world::SceneBuilding {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
@@ -71,16 +71,6 @@ class EnemiesTest : public testing_world::WorldTest {
     enemies::RegisterTypes();
     world.Extension<runtime::navigation::NavigationWorld>().SetGeometrySource(
         [](runtime::World&) { return ArenaFloor(); });
-  }
-  template <class T>
-  static T* Put(runtime::World& w, engine::GameObject* o) {
-    return static_cast<T*>(w.AddComponent(*o, std::make_shared<T>(), engine::HooksOf<T>()));
-  }
-  static engine::GameObject* At(runtime::World& w, const std::string& name, engine::Vec3 p,
-                                engine::Transform* parent = nullptr) {
-    engine::GameObject* o = w.CreateObject(name, parent);
-    o->transform().SetPosition(p);
-    return o;
   }
   // Frames until `done` holds or `seconds` have passed; whether it held.
   template <class Done>

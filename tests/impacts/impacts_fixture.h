@@ -28,7 +28,7 @@ class TemplateSource : public testing_world::CodeSource {
   std::shared_ptr<engine::Asset> FindAsset(const std::string& name) override { return scenesFrom->FindAsset(name); }
 };
 
-class ImpactsTest : public testing_world::WorldTest {
+class ImpactsTest : public testing_world::WorldTest, public testing_world::SceneBuilding {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
@@ -47,16 +47,6 @@ class ImpactsTest : public testing_world::WorldTest {
     if (!settings) settings = std::make_shared<weapons::GameSettings>();
     source.assets["GameSettings"] = settings;
     weapons::GameSettings::ForgetCached();
-  }
-  template <class T>
-  static T* Put(runtime::World& w, engine::GameObject* o) {
-    return static_cast<T*>(w.AddComponent(*o, std::make_shared<T>(), engine::HooksOf<T>()));
-  }
-  static engine::GameObject* At(runtime::World& w, const std::string& name, engine::Vec3 p,
-                                engine::Transform* parent = nullptr) {
-    engine::GameObject* o = w.CreateObject(name, parent);
-    o->transform().SetPosition(p);
-    return o;
   }
   // A unit box with a health owner of type T, and a body of `mass` unless it is 0.
   template <class T = impacts::Health>

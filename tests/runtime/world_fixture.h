@@ -94,6 +94,21 @@ class CodeSource : public runtime::SceneSource {
   }
 };
 
+// Scene building inside a builder: a component put on an object with the world's hooks, and an
+// object placed at a point. Fixtures whose tests build scenes in code take these as a base.
+struct SceneBuilding {
+  template <class T>
+  static T* Put(runtime::World& w, engine::GameObject* o) {
+    return static_cast<T*>(w.AddComponent(*o, std::make_shared<T>(), engine::HooksOf<T>()));
+  }
+  static engine::GameObject* At(runtime::World& w, const std::string& name, engine::Vec3 p,
+                                engine::Transform* parent = nullptr) {
+    engine::GameObject* o = w.CreateObject(name, parent);
+    o->transform().SetPosition(p);
+    return o;
+  }
+};
+
 class WorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
