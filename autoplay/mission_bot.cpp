@@ -504,8 +504,13 @@ void MissionBot::Walk(const Perception& p, Vec3 destination, bool toGoal, Contro
   // Caught on a corner or a prop: back off to one side for a moment, the other side next time.
   if (now >= nextCheck_) {
     if (nextCheck_ > 0 && (position - checkedAt_).magnitude() < 0.5f) {
-      sidestepUntil_ = now + 0.8f;
-      sidestep_ = -sidestep_;
+      // Longer each time it is caught again, the side kept for two tries: a short step to
+      // alternate sides only rocks it in front of a wide obstacle.
+      ++caught_;
+      sidestepUntil_ = now + 0.8f * static_cast<float>(std::min(caught_, 4));
+      if (caught_ % 2 == 1) sidestep_ = -sidestep_;
+    } else if (nextCheck_ > 0) {
+      caught_ = 0;
     }
     checkedAt_ = position;
     nextCheck_ = now + kStuckSeconds;

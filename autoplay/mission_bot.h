@@ -138,6 +138,7 @@ class MissionBot {
   float nextCheck_ = 0;
   float sidestepUntil_ = 0;
   float sidestep_ = 1;
+  int caught_ = 0;  // times in a row it was caught
   engine::NavMeshPath path_;
 };
 
