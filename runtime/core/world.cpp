@@ -771,9 +771,15 @@ void World::SweepRoots(const std::function<void()>& destroy) {
   if (sweptRoots_.empty()) return;
   // Found by address among the few destroyed, not by reading every root's object: with a
   // thousand roots (bullets in flight) that read was a cache miss per root per sweep.
+  // A bit per address hash rules most roots out before the search.
+  auto bit = [](const Transform* t) {
+    return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(t) * 0x9E3779B97F4A7C15u) >> 58);
+  };
+  std::uint64_t maybe = 0;
+  for (const Transform* t : sweptRoots_) maybe |= bit(t);
   std::sort(sweptRoots_.begin(), sweptRoots_.end());
   std::erase_if(roots_, [&](const Transform* t) {
-    return std::binary_search(sweptRoots_.begin(), sweptRoots_.end(), t);
+    return (maybe & bit(t)) && std::binary_search(sweptRoots_.begin(), sweptRoots_.end(), t);
   });
   sweptRoots_.clear();
 }
