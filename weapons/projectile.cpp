@@ -1,6 +1,7 @@
 #include "weapons/projectile.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -89,6 +90,8 @@ void Projectile::Configure() {
   CountLifetime();
 }
 
+void Projectile::Awake() { self_ = &transform(); }
+
 void Projectile::Update() {
   if (expires_ && engine::Time::frameCount() > configuredFrame_) CountLifetime();
 }
@@ -104,7 +107,7 @@ void Projectile::CountLifetime() {
 
 void Projectile::FixedUpdate() {
   if (!movement) return;
-  engine::Transform& t = transform();
+  engine::Transform& t = self_ ? *self_ : transform();
   float step = engine::Time::fixedDeltaTime();
   prevPosition = nextPosition;
   if (subType == EProjectileSubType::Throw) {
@@ -112,7 +115,7 @@ void Projectile::FixedUpdate() {
     return;
   }
   bool movesItself = type == EProjectileType::Simple && subType != EProjectileSubType::Rocket;
-  nextPosition = movesItself ? prevPosition + t.forward() * speed * step : t.position();
+  nextPosition = movesItself ? prevPosition + Forward(t) * speed * step : t.position();
   engine::Vec3 stretch = nextPosition - prevPosition;
   float length = stretch.magnitude();
   if (length > 0.f && CastStretch(stretch, length)) {
@@ -128,6 +131,17 @@ void Projectile::FixedUpdate() {
   } else {
     t.SetPosition(nextPosition);
   }
+}
+
+engine::Vec3 Projectile::Forward(const engine::Transform& t) {
+  // A bullet keeps its rotation for its whole flight: the axis is worked out again only when
+  // the rotation is not the one it was worked out from (compared bit for bit).
+  const engine::Quat rotation = t.rotation();
+  if (std::memcmp(&rotation, &forwardOf_, sizeof rotation) != 0) {
+    forward_ = rotation * engine::Vec3::forward();
+    forwardOf_ = rotation;
+  }
+  return forward_;
 }
 
 bool Projectile::CastStretch(engine::Vec3 stretch, float length) {

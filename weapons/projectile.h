@@ -45,23 +45,38 @@ using HitEffectSpawner = void (*)(const engine::TemplateRef& hitObject, const en
 
 class Projectile : public engine::Component {
  public:
+  // What every step and frame reads comes first, next to the private state it keeps, so that a
+  // thousand bullets in flight touch two cache lines each (the fields' registered order is
+  // Describe's, not this one).
   EProjectileType type = EProjectileType::Simple;
   EProjectileSubType subType = EProjectileSubType::Bullet;
   float damage = 65.f;
   float speed = 75.f;
   float lifetime = 2.f;
+  bool movement = false;
+  int hitMask = 1;
+  engine::Vec3 nextPosition, prevPosition;
+
+ private:
+  bool hasHit_ = false;
+  bool expires_ = false;  // configured and not yet at the end of its lifetime
+  bool exploded_ = false;
+  float elapsed_ = 0.f;
+  long configuredFrame_ = 0;
+  engine::Vec3 forward_ = engine::Vec3::forward();
+  engine::Quat forwardOf_;  // the rotation forward_ was worked out from
+  engine::Transform* self_ = nullptr;  // its own transform, kept from Awake: no read of the object's
+
+ public:
   engine::TemplateRef decalObject;
   engine::TemplateRef shellObject;
   std::shared_ptr<engine::AudioClip> sound;
   bool impactAfterHit = false;
   engine::Vec3 noise;  // degrees
   EResetModes resetAngles = EResetModes::UpdateStart;
-  bool movement = false;
-  int hitMask = 1;
   CharacterRef owner;
   engine::Ref<engine::Transform> m_Transform;
   engine::RaycastHit hitInfo;
-  engine::Vec3 nextPosition, prevPosition;
   engine::Vec3 defaultAnges;
   engine::Ref<engine::AudioSource> m_Audio;
 
@@ -78,6 +93,7 @@ class Projectile : public engine::Component {
 
   // Counts the lifetime: once a frame, as a routine per projectile would, without one (a
   // thousand bullets in flight would each be resumed every frame).
+  void Awake() override;
   void Update() override;
   void FixedUpdate() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
@@ -93,13 +109,9 @@ class Projectile : public engine::Component {
   // The ray test of one step; true with `hitInfo` set on a solid hit that is not this projectile.
   bool CastStretch(engine::Vec3 stretch, float length);
   bool IsOwnCollider(const engine::Collider* collider) const;
+  engine::Vec3 Forward(const engine::Transform& t);
   void Stick();
   void CountLifetime();
-  bool hasHit_ = false;
-  bool expires_ = false;  // configured and not yet at the end of its lifetime
-  float elapsed_ = 0.f;
-  long configuredFrame_ = 0;
-  bool exploded_ = false;
   std::string hitName_;
 };
 

@@ -568,7 +568,11 @@ void World::DestroyNow(GameObject& object) {
   if (object.destroyed()) return;
   // A sweep takes the destroyed roots out at its end in one pass (SweepRoots): a search of the
   // root list per object made many destroys a frame quadratic.
-  if (object.transform_->parent_ || !sweepingRoots_) Detach(object.transform());
+  if (object.transform_->parent_ || !sweepingRoots_) {
+    Detach(object.transform());
+  } else {
+    sweptRoots_.push_back(object.transform_);
+  }
   ForEachInTreeChildrenFirst(object, [&](GameObject& o) {
     o.destroyQueued_ = true;
     for (size_t i = o.components_.size(); i-- > 1;) DestroyComponentNow(*o.components_[i]);
@@ -764,7 +768,20 @@ void World::SweepRoots(const std::function<void()>& destroy) {
   destroy();
   if (!outer) return;
   sweepingRoots_ = false;
-  std::erase_if(roots_, [](const Transform* t) { return t->gameObject().destroyed(); });
+  if (sweptRoots_.empty()) return;
+  // Found by address among the few destroyed, not by reading every root's object: with a
+  // thousand roots (bullets in flight) that read was a cache miss per root per sweep.
+  // A bit per address hash rules most roots out before the search.
+  auto bit = [](const Transform* t) {
+    return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(t) * 0x9E3779B97F4A7C15u) >> 58);
+  };
+  std::uint64_t maybe = 0;
+  for (const Transform* t : sweptRoots_) maybe |= bit(t);
+  std::sort(sweptRoots_.begin(), sweptRoots_.end());
+  std::erase_if(roots_, [&](const Transform* t) {
+    return (maybe & bit(t)) && std::binary_search(sweptRoots_.begin(), sweptRoots_.end(), t);
+  });
+  sweptRoots_.clear();
 }
 
 void World::DestroyRoots(const std::vector<Transform*>& roots) {

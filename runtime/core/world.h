@@ -210,6 +210,7 @@ class World {
   bool listsDirty_ = false;
   bool componentsDirty_ = false;  // a component was destroyed without its object
   bool sweepingRoots_ = false;
+  std::vector<engine::Transform*> sweptRoots_;  // the roots a sweep destroyed, left in roots_ until its end
 
   // Re-entrant activation: objects whose enable or disable handlers are running (innermost
   // last), the changes of active state they asked for, and while those are made, the objects
