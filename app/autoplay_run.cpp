@@ -14,7 +14,6 @@ namespace app {
 namespace {
 
 constexpr double kMissionSeconds = 240;  // a mission still going after this is a failure
-constexpr double kPanelSeconds = 30;     // for the panels, the adverts and the next mission to come up
 
 // The bot's hands on the engine's input state: the same axes and keys the controls set.
 void Apply(const autoplay::Controls& c) {
@@ -30,21 +29,27 @@ void Apply(const autoplay::Controls& c) {
   input::SetKey(engine::KeyCode::LeftShift, c.run);
 }
 
-// Frames until `done` holds, at most `seconds` of frame time; whether it came to hold.
-template <class Done>
-bool FramesUntil(runtime::Session& session, double seconds, Done done) {
-  const long most = runtime::Session::FramesFor(seconds, session.frameTime());
-  for (long i = 0; i < most; ++i) {
-    if (done()) return true;
-    session.Frame();
-  }
-  return done();
+}  // namespace
+
+BotDriver::BotDriver(runtime::Session& session, FrameStep frame) : session_(session), frame_(std::move(frame)) {
+  if (!frame_) frame_ = [this] {
+    session_.Frame();
+    return true;
+  };
 }
 
-// A tap on a button of the interface once a player could reach it.
-bool PressWhenReady(runtime::Session& session, const std::string& path) {
+bool BotDriver::FramesUntil(double seconds, const std::function<bool()>& done) {
+  const long most = runtime::Session::FramesFor(seconds, session_.frameTime());
+  for (long i = 0; i < most && !stopped_; ++i) {
+    if (done()) return true;
+    stopped_ = !frame_();
+  }
+  return !stopped_ && done();
+}
+
+bool BotDriver::PressWhenReady(const std::string& path) {
   engine::Button* button = nullptr;
-  const bool ready = FramesUntil(session, kPanelSeconds, [&] {
+  const bool ready = FramesUntil(kPanelSeconds, [&] {
     const engine::GameObject* o = engine::GameObject::Find(path);
     button = o ? o->GetComponent<engine::Button>() : nullptr;
     return button && button->IsPressable() && engine::Time::timeScale() > 0;
@@ -52,31 +57,30 @@ bool PressWhenReady(runtime::Session& session, const std::string& path) {
   return ready && button->Press();
 }
 
-autoplay::Outcome PlayMission(runtime::Session& session, autoplay::MissionBot& bot) {
-  FramesUntil(session, kMissionSeconds, [&] {
+BotDriver::Played BotDriver::PlayMission(int mission, double seconds) {
+  autoplay::MissionBot bot(mission);
+  FramesUntil(seconds, [&] {
     Apply(bot.Step());
     const autoplay::Outcome o = bot.outcome();
     return o == autoplay::Outcome::Completed || o == autoplay::Outcome::Failed;
   });
   Apply({});
-  return bot.outcome();
+  return {bot.outcome(), bot.Summary()};
 }
-
-}  // namespace
 
 bool Autoplay(runtime::Session& session, int first, bool all, std::ostream& out) {
   const int last = all ? kMissionCount : first;
   bool allCompleted = true;
+  BotDriver driver(session);
   for (int mission = first; mission <= last; ++mission) {
-    if (mission > first && !PressWhenReady(session, "/Canvas/MissionComplete/Next")) {
+    if (mission > first && !driver.PressWhenReady("/Canvas/MissionComplete/Next")) {
       out << "Mission " << mission << ": not started (the mission-complete panel's Next button could not be pressed)"
           << std::endl;
       return false;
     }
-    autoplay::MissionBot bot(mission);
-    const autoplay::Outcome outcome = PlayMission(session, bot);
-    out << bot.Summary() << std::endl;
-    if (outcome != autoplay::Outcome::Completed) {
+    const BotDriver::Played played = driver.PlayMission(mission, kMissionSeconds);
+    out << played.summary << std::endl;
+    if (played.outcome != autoplay::Outcome::Completed) {
       allCompleted = false;
       break;  // the next mission opens only from a completed one
     }
