@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "autoplay/mission_bot.h"
 #include "engine/object.h"
