@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "autoplay/mission_bot.h"
 #include "engine/object.h"
@@ -17,7 +18,6 @@ namespace {
 
 // The bot itself gives a mission up as stuck; this only bounds a run whose bot never started.
 constexpr double kMissionSeconds = autoplay::MissionBot::kMissionSeconds + 30;
-constexpr double kPanelSeconds = 30;     // for the panels, the adverts and the next mission to come up
 
 // The bot's hands on the engine's input state: the same axes and keys the controls set.
 void Apply(const autoplay::Controls& c) {
@@ -39,21 +39,27 @@ void Apply(const autoplay::Controls& c) {
   if (engine::Button* button = c.button.get()) button->Press();
 }
 
-// Frames until `done` holds, at most `seconds` of frame time; whether it came to hold.
-template <class Done>
-bool FramesUntil(runtime::Session& session, double seconds, Done done) {
-  const long most = runtime::Session::FramesFor(seconds, session.frameTime());
-  for (long i = 0; i < most; ++i) {
-    if (done()) return true;
-    session.Frame();
-  }
-  return done();
+}  // namespace
+
+BotDriver::BotDriver(runtime::Session& session, FrameStep frame) : session_(session), frame_(std::move(frame)) {
+  if (!frame_) frame_ = [this] {
+    session_.Frame();
+    return true;
+  };
 }
 
-// A tap on a button of the interface once a player could reach it.
-bool PressWhenReady(runtime::Session& session, const std::string& path) {
+bool BotDriver::FramesUntil(double seconds, const std::function<bool()>& done) {
+  const long most = runtime::Session::FramesFor(seconds, session_.frameTime());
+  for (long i = 0; i < most && !stopped_; ++i) {
+    if (done()) return true;
+    stopped_ = !frame_();
+  }
+  return !stopped_ && done();
+}
+
+bool BotDriver::PressWhenReady(const std::string& path) {
   engine::Button* button = nullptr;
-  const bool ready = FramesUntil(session, kPanelSeconds, [&] {
+  const bool ready = FramesUntil(kPanelSeconds, [&] {
     const engine::GameObject* o = engine::GameObject::Find(path);
     button = o ? o->GetComponent<engine::Button>() : nullptr;
     return button && button->IsPressable() && engine::Time::timeScale() > 0;
@@ -61,24 +67,27 @@ bool PressWhenReady(runtime::Session& session, const std::string& path) {
   return ready && button->Press();
 }
 
-autoplay::Outcome PlayMission(runtime::Session& session, autoplay::MissionBot& bot) {
-  FramesUntil(session, kMissionSeconds, [&] {
+BotDriver::Played BotDriver::PlayMission(int mission, double seconds) {
+  autoplay::MissionBot bot(mission);
+  return PlayMission(bot, seconds);
+}
+
+BotDriver::Played BotDriver::PlayMission(autoplay::MissionBot& bot, double seconds) {
+  FramesUntil(seconds, [&] {
     Apply(bot.Step());
     const autoplay::Outcome o = bot.outcome();
     return o == autoplay::Outcome::Completed || o == autoplay::Outcome::Failed;
   });
   Apply({});
-  return bot.outcome();
+  return {bot.outcome(), bot.Summary()};
 }
 
-// On the failure panel: the retry through the rewarded video, the advert watched (closed when it
-// offers a Close button), and the mission under way again from its retry marker.
-bool RetryThroughVideo(runtime::Session& session, int mission) {
+bool BotDriver::RetryThroughVideo(int mission) {
   const int videos = runtime::ads::Counts().videosShown;
-  if (!PressWhenReady(session, "/Canvas/MissionFailed/Retry")) return false;
+  if (!PressWhenReady("/Canvas/MissionFailed/Retry")) return false;
   const std::string missionPath = "/Missions/Mission" + std::to_string(mission);
   const std::string close = std::string("/") + runtime::ads::kAdvertPanelName + "/Close";
-  return FramesUntil(session, kPanelSeconds, [&] {
+  return FramesUntil(kPanelSeconds, [&] {
     if (const engine::GameObject* o = engine::GameObject::Find(close)) {
       if (auto* button = o->GetComponent<engine::Button>(); button && button->IsPressable()) button->Press();
     }
@@ -89,33 +98,31 @@ bool RetryThroughVideo(runtime::Session& session, int mission) {
   });
 }
 
-}  // namespace
-
 bool Autoplay(runtime::Session& session, const AutoplayPlan& plan, std::ostream& out) {
   const int last = plan.all ? kMissionCount : plan.first;
+  BotDriver driver(session);
   for (int mission = plan.first; mission <= last; ++mission) {
-    if (mission > plan.first && !PressWhenReady(session, "/Canvas/MissionComplete/Next")) {
+    if (mission > plan.first && !driver.PressWhenReady("/Canvas/MissionComplete/Next")) {
       out << "Mission " << mission << ": not started (the mission-complete panel's Next button could not be pressed)"
           << std::endl;
       return false;
     }
     if (mission == plan.failFirst) {
       autoplay::MissionBot loser(mission, true);
-      const autoplay::Outcome lost = PlayMission(session, loser);
-      out << loser.Summary() << std::endl;
-      if (lost != autoplay::Outcome::Failed || loser.stuck()) return false;
-      if (!RetryThroughVideo(session, mission)) {
+      const BotDriver::Played lost = driver.PlayMission(loser, kMissionSeconds);
+      out << lost.summary << std::endl;
+      if (lost.outcome != autoplay::Outcome::Failed || loser.stuck()) return false;
+      if (!driver.RetryThroughVideo(mission)) {
         out << "Mission " << mission << ": not retried (the rewarded video's retry did not start the mission again)"
             << std::endl;
         return false;
       }
       out << "Mission " << mission << ": retried after the rewarded video" << std::endl;
     }
-    autoplay::MissionBot bot(mission);
-    const autoplay::Outcome outcome = PlayMission(session, bot);
-    out << bot.Summary() << std::endl;
+    const BotDriver::Played played = driver.PlayMission(mission, kMissionSeconds);
+    out << played.summary << std::endl;
     // The next mission opens only from a completed one.
-    if (outcome != autoplay::Outcome::Completed) return false;
+    if (played.outcome != autoplay::Outcome::Completed) return false;
   }
   return true;
 }

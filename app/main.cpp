@@ -477,9 +477,10 @@ int Main(int argc, char** argv) {
 
   SoakOptions soakOptions;
   CLI::App* soak = cli.add_subcommand(
-      "soak", "Play GP's missions over and over headless, print figures each game minute; fails if they grow");
+      "soak", "The bot plays GP's missions over and over headless; figures each game minute; fails if they grow");
   soak->add_option("--minutes", soakOptions.minutes, "Minutes of game time (default 60)")->check(CLI::Range(1, 10000));
-  soak->add_option("--mission-seconds", soakOptions.missionSeconds, "Seconds each mission is played (default 30)")
+  soak->add_option("--mission-seconds", soakOptions.missionSeconds,
+                   "Seconds of game time the bot has for a mission before it is reported and left (default 360)")
       ->check(CLI::Range(1.0, 3600.0));
   soak->add_flag("--ignore-memory", soakOptions.ignoreMemory,
                  "Judge the object count only (under the address sanitizer, whose quarantine holds freed memory)");

@@ -2,18 +2,23 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/autoplay_run.h"
 #include "app/game_types.h"
 #include "app/soak_verdict.h"
-#include "engine/event_list.h"
+#include "engine/object.h"
 #include "engine/settings.h"
-#include "impacts/character.h"
+#include "engine/time.h"
+#include "frame/mission_progress.h"
 #include "runtime/core/temp_dir.h"
+#include "runtime/core/world.h"
 #include "runtime/session/session.h"
 
 namespace app {
@@ -22,10 +27,7 @@ namespace {
 
 constexpr double kFrameTime = 1.0 / 60.0;
 constexpr int kFramesPerMinute = 3600;
-// After a mission is completed: its reward panel and the interstitial that follows it.
-constexpr double kAfterCompleteSeconds = 5;
-// Between campaigns the main menu loads, so another scene comes and goes too.
-constexpr double kMenuSeconds = 3;
+constexpr double kTapSeconds = 0.25;  // between two taps on the level selection's arrows
 
 double ResidentMiB() {
   std::ifstream statm("/proc/self/statm");
@@ -34,83 +36,106 @@ double ResidentMiB() {
   return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-engine::GameObject* RootNamed(runtime::World& world, const std::string& name) {
-  for (engine::Transform* root : world.roots()) {
-    if (root->gameObject().name() == name) return &root->gameObject();
-  }
-  return nullptr;
+bool Active(const std::string& path) {
+  const engine::GameObject* o = engine::GameObject::Find(path);
+  return o && o->activeInHierarchy();
 }
 
 class Soak {
  public:
   Soak(runtime::Session& session, const SoakOptions& options, std::ostream& out)
-      : session_(session), options_(options), out_(out) {}
+      : session_(session), options_(options), out_(out), driver_(session, [this] { return Frame(); }) {}
 
-  // False when a scene would not load (the log has said why) or the run was interrupted.
+  // False when a scene would not load (said on `out`) or the run was interrupted.
   bool Play() {
-    if (!Load("GP")) return false;
-    engine::GameObject* missions = RootNamed(session_.world(), "Missions");
-    const int count = missions ? static_cast<int>(missions->transform().children().size()) : 0;
-    if (count == 0) {
-      out_ << "soak: GP has no missions under /Missions" << std::endl;
-      return false;
-    }
-    for (int cycle = 0; !Done(); ++cycle) {
-      const int mission = cycle % count;
-      // The mission GP starts is the stored one; each starts from a fresh load.
-      engine::Settings::SetInt("Activity", mission);
-      engine::Settings::SetInt("pos", 0);
-      if (!Load("GP")) return false;
-      if (!Run(options_.missionSeconds, true)) break;
-      if (engine::GameObject* manager = RootNamed(session_.world(), "ActivityManager")) {
-        if (engine::CallOperation(*manager, "ActivityManager", "CurrentActivityComplete")) ++completed_;
+    if (!Start(1)) return false;
+    int mission = 1;
+    while (!driver_.stopped()) {
+      const BotDriver::Played played = driver_.PlayMission(mission, options_.missionSeconds);
+      if (driver_.stopped()) break;  // cut off by the end of the run, not by the bot
+      const int next = mission % kMissionCount + 1;
+      if (played.outcome == autoplay::Outcome::Completed) {
+        ++completed_;
+        if (mission < kMissionCount ? driver_.PressWhenReady("/Canvas/MissionComplete/Next") : BackToMissionOne()) {
+          mission = next;
+          continue;
+        }
+        if (driver_.stopped()) break;
+        Report("after " + played.summary + ", the game did not lead on to mission " + std::to_string(next));
+      } else {
+        ++unfinished_;
+        Report(played.summary + " (" + std::to_string(static_cast<int>(options_.missionSeconds)) + " s allowed)");
       }
-      if (!Run(kAfterCompleteSeconds, false)) break;
-      if (mission == count - 1) {
-        if (!Load("MainMenu") || !Run(kMenuSeconds, false)) break;
-      }
+      if (!Start(next)) return false;
+      mission = next;
     }
     return !runtime::Session::stopRequested();
   }
 
   const std::vector<SoakMinute>& minutes() const { return minutes_; }
+  long completed() const { return completed_; }
+  long unfinished() const { return unfinished_; }
 
  private:
   bool Done() const { return static_cast<int>(minutes_.size()) >= options_.minutes || runtime::Session::stopRequested(); }
 
-  bool Load(const std::string& scene) {
-    if (session_.LoadScene(scene)) return true;
-    out_ << "soak: the scene " << scene << " did not load" << std::endl;
+  // A mission started the way the level selection starts one: the stored mission index, then GP.
+  bool Start(int mission) {
+    engine::Time::SetTimeScale(1.f);
+    frame::StoreMission(mission - 1);
+    if (session_.LoadScene("GP")) {
+      NoteLoad();
+      return true;
+    }
+    out_ << "soak: the scene GP did not load" << std::endl;
     return false;
   }
 
-  // Frames for `seconds`; false once the run has its minutes.
-  bool Run(double seconds, bool killing) {
-    const long frames = runtime::Session::FramesFor(seconds, kFrameTime);
-    const long killFrames = runtime::Session::FramesFor(options_.killEvery, kFrameTime);
-    for (long f = 1; f <= frames; ++f) {
-      if (Done()) return false;
-      if (killing && killFrames > 0 && f % killFrames == 0) KillOneZombie();
-      const auto start = std::chrono::steady_clock::now();
-      session_.Frame();
-      frameSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      mostObjects_ = std::max(mostObjects_, session_.world().objectCount());
-      if (++frame_ % kFramesPerMinute == 0) EndMinute();
+  // After the last mission the game shows the level selection on its furthest page: back to the
+  // first page with the arrow, as a player would, and Select.
+  bool BackToMissionOne() {
+    if (!driver_.PressWhenReady("/Canvas/MissionComplete/Next")) return false;
+    if (!driver_.FramesUntil(BotDriver::kPanelSeconds, [this] { return session_.world().sceneName() == "LevelSelection"; })) {
+      return false;
     }
+    const std::string prev = "/Canvas/Controls/Prev";
+    // The arrow is shown while there is a page before this one.
+    for (int page = kMissionCount - 1; page > 0 && Active(prev); --page) {
+      if (!driver_.PressWhenReady(prev)) return false;
+      driver_.FramesUntil(kTapSeconds, [] { return false; });
+    }
+    return !Active(prev) && driver_.PressWhenReady("/Canvas/Controls/Select") &&
+           engine::Settings::GetInt(frame::kMissionKey) == 0;
+  }
+
+  void Report(const std::string& what) {
+    out_ << "soak: minute " << minutes_.size() + 1 << ": " << what << "; the soak goes on with the next mission"
+         << std::endl;
+  }
+
+  // One frame, timed and counted; false once the run has its minutes.
+  bool Frame() {
+    if (Done()) return false;
+    const auto start = std::chrono::steady_clock::now();
+    session_.Frame();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    frameSeconds_ += seconds;
+    worstFrameSeconds_ = std::max(worstFrameSeconds_, seconds);
+    mostObjects_ = std::max(mostObjects_, session_.world().objectCount());
+    NoteLoad();
+    if (++frame_ % kFramesPerMinute == 0) EndMinute();
     return !Done();
   }
 
-  // Zombies die as the player would kill them, so their deaths (ragdolls, drops, removal) repeat.
-  void KillOneZombie() {
-    for (engine::Transform* root : session_.world().roots()) {
-      for (impacts::Character* c : root->gameObject().GetComponentsInChildren<impacts::Character>(false)) {
-        if (c->isNPC() && c->isAlive() && c->isActiveAndEnabled()) {
-          c->Kill();
-          ++kills_;
-          return;
-        }
-      }
-    }
+  // The objects a load of GP leaves, before any play: what play adds or removes (zombies released,
+  // bullets, bodies) comes and goes with the fight, while what survives a load would add up here.
+  void NoteLoad() {
+    const long started = runtime::World::ScenesStarted();
+    if (started == scenesSeen_) return;
+    scenesSeen_ = started;
+    if (session_.world().sceneName() != "GP") return;
+    lastLoadObjects_ = session_.world().objectCount();
+    loadObjects_ = std::max(loadObjects_, lastLoadObjects_);
   }
 
   void EndMinute() {
@@ -118,26 +143,40 @@ class Soak {
     m.minute = static_cast<int>(minutes_.size()) + 1;
     m.objects = session_.world().objectCount();
     m.mostObjects = mostObjects_;
+    m.loadObjects = loadObjects_;
     m.residentMiB = ResidentMiB();
     m.meanFrameMs = frameSeconds_ * 1000.0 / kFramesPerMinute;
+    m.worstFrameMs = worstFrameSeconds_ * 1000.0;
     minutes_.push_back(m);
     char line[240];
-    std::snprintf(line, sizeof line, "minute %3d: %5zu objects (most %5zu), resident %7.1f MiB, frame %.3f ms, %ld missions, %ld kills",
-                  m.minute, m.objects, m.mostObjects, m.residentMiB, m.meanFrameMs, completed_, kills_);
-    out_ << line << std::endl;
+    std::snprintf(line, sizeof line,
+                  "minute %3d: %5zu objects (most %5zu, %5zu after a load), resident %7.1f MiB, frame %.3f ms (worst %.2f "
+                  "ms), %ld missions completed",
+                  m.minute, m.objects, m.mostObjects, m.loadObjects, m.residentMiB, m.meanFrameMs, m.worstFrameMs,
+                  completed_);
+    out_ << line;
+    if (unfinished_ > 0) out_ << ", " << unfinished_ << " not";
+    out_ << std::endl;
     mostObjects_ = 0;
+    loadObjects_ = lastLoadObjects_;  // a minute without a load keeps the scene the last one left
     frameSeconds_ = 0;
+    worstFrameSeconds_ = 0;
   }
 
   runtime::Session& session_;
   const SoakOptions& options_;
   std::ostream& out_;
+  BotDriver driver_;
   std::vector<SoakMinute> minutes_;
   long frame_ = 0;
-  long kills_ = 0;
   long completed_ = 0;
+  long unfinished_ = 0;
   std::size_t mostObjects_ = 0;
+  long scenesSeen_ = -1;
+  std::size_t lastLoadObjects_ = 0;
+  std::size_t loadObjects_ = 0;
   double frameSeconds_ = 0;
+  double worstFrameSeconds_ = 0;
 };
 
 }  // namespace
@@ -160,12 +199,13 @@ int RunSoak(const SoakOptions& options, std::ostream& out) {
     out << "soak: " << session.error() << std::endl;
     return 1;
   }
-  engine::Settings::SetInt("DebugControls", 1);
   Soak soak(session, options, out);
   const bool played = soak.Play();
   const SoakVerdict verdict = JudgeSoak(soak.minutes(), !options.ignoreMemory);
-  out << "soak: " << verdict.text << std::endl;
-  return played && verdict.judged && verdict.flat ? 0 : 1;
+  out << "soak: " << soak.completed() << " missions completed, " << soak.unfinished() << " not; " << verdict.text
+      << std::endl;
+  // A run in which the bot completed nothing has not played the campaign, whatever its figures.
+  return played && soak.completed() > 0 && verdict.judged && verdict.flat ? 0 : 1;
 }
 
 }  // namespace app

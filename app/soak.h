@@ -1,5 +1,5 @@
-// `outbreak soak`: plays GP's missions over and over, headless at a fixed frame time, as fast as
-// it goes, and prints a line of figures each simulated minute and a verdict at the end.
+// `outbreak soak`: the bot plays GP's campaign over and over, headless at a fixed frame time, as
+// fast as it goes, and prints a line of figures each simulated minute and a verdict at the end.
 #pragma once
 
 #include <filesystem>
@@ -10,8 +10,7 @@ namespace app {
 struct SoakOptions {
   std::filesystem::path contentDir;  // empty: found as for every command
   int minutes = 60;                  // of game time
-  double missionSeconds = 30;        // each mission played this long before it is completed
-  double killEvery = 2;              // seconds between zombies killed
+  double missionSeconds = 360;       // a mission the bot has not completed by then is reported and left
   // Judge objects only: under the address sanitizer freed memory waits in its quarantine, so the
   // resident set grows by design there.
   bool ignoreMemory = false;

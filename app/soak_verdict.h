@@ -6,6 +6,8 @@
 // flat when the tail's highest object count is no higher than the baseline's highest, and the
 // tail's highest resident set is no higher than the baseline's highest plus kMemorySlackMiB (the
 // allocator's own rounding: a leak grows past it within the hour, a heap page more does not).
+// The object count compared is the one scene loads leave when the run measured it (a bot's play
+// moves the peak with each fight; what outlives a load adds up there), else the peak.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +20,10 @@ struct SoakMinute {
   int minute = 0;               // 1, 2, ...
   std::size_t objects = 0;      // live objects at the minute's end
   std::size_t mostObjects = 0;  // the highest count seen in any frame of the minute
+  std::size_t loadObjects = 0;  // the highest count a scene load left in the minute; 0: not measured
   double residentMiB = 0;       // resident set at the minute's end
   double meanFrameMs = 0;       // wall time per frame over the minute
+  double worstFrameMs = 0;      // the longest frame of the minute
 };
 
 inline constexpr double kMemorySlackMiB = 4.0;

@@ -250,6 +250,22 @@ TEST_F(Cli, CheckPassesOnTheGameContentAndListsProblemsOfBrokenContent) {
   EXPECT_NE(bad.out.find("1 problem"), std::string::npos) << bad.out;
 }
 
+// A mission the bot does not complete in the time it has is reported and the campaign goes on,
+// round to mission 1 again; a soak in which nothing was completed has not played and fails.
+TEST_F(Cli, TheSoakReportsAMissionLeftUnfinishedAndGoesOnWithTheNext) {
+  Result r = Run({"soak", "--minutes", "1", "--mission-seconds", "3", "--ignore-memory", "--content", OUTBREAK_CONTENT_DIR});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  std::size_t at = 0;
+  for (int mission : {1, 2, 3, 4, 5, 6, 7, 1}) {
+    at = r.out.find("Mission " + std::to_string(mission) + ": not finished", at);
+    ASSERT_NE(at, std::string::npos) << "mission " << mission << " in order:\n" << r.out;
+    EXPECT_NE(r.out.find("goes on with the next mission", at), std::string::npos) << r.out;
+    ++at;
+  }
+  EXPECT_NE(r.out.find("minute   1:"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("soak: 0 missions completed"), std::string::npos) << r.out;
+}
+
 // What the loading checks cannot see: the advert configuration, the pictures that content names
 // and content files that lead out of the folder.
 TEST_F(Cli, CheckListsAdvertsPicturesAndLinksOutOfTheFolder) {

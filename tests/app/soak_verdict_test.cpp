@@ -52,6 +52,34 @@ TEST(SoakVerdict, MemoryLeftOutOnlyWhenAsked) {
   EXPECT_FALSE(JudgeSoak(objects, false).flat);
 }
 
+// A bot's play moves the peak with every fight; what a scene load leaves is the same each time
+// unless something outlives the loads.
+TEST(SoakVerdict, WithCountsAfterLoadsThoseDecideNotThePeak) {
+  auto loaded = [](std::size_t (*after)(int minute)) {
+    return Minutes(60, [after](SoakMinute& s) {
+      // Fights of every size, the tail's the biggest.
+      s.mostObjects = 1050 + static_cast<std::size_t>(s.minute % 7) + (s.minute > 50 ? 10 : 0);
+      s.loadObjects = after(s.minute);
+    });
+  };
+  struct Case {
+    const char* what;
+    std::vector<SoakMinute> minutes;
+    bool flat;
+  };
+  const Case cases[] = {
+      {"loads level, peaks above the baseline's", loaded([](int) -> std::size_t { return 1000; }), true},
+      {"one object more after the loads of the tail", loaded([](int m) -> std::size_t { return m > 55 ? 1001 : 1000; }), false},
+      {"an object outliving every load", loaded([](int m) -> std::size_t { return 1000 + m; }), false},
+      {"start-up loads smaller", loaded([](int m) -> std::size_t { return m == 1 ? 900 : 1000; }), true},
+  };
+  for (const Case& c : cases) {
+    SoakVerdict v = JudgeSoak(c.minutes);
+    EXPECT_TRUE(v.judged) << c.what;
+    EXPECT_EQ(v.flat, c.flat) << c.what << ": " << v.text;
+  }
+}
+
 TEST(SoakVerdict, ARunTooShortIsNotCalledFlat) {
   for (int count : {0, 1, 2}) {
     SoakVerdict v = JudgeSoak(Minutes(count));
