@@ -7,13 +7,16 @@
 #include "engine/object.h"
 #include "engine/time.h"
 #include "engine/ui.h"
+#include "runtime/ads/advert_panel.h"
+#include "runtime/ads/local_ads.h"
 #include "runtime/core/input_state.h"
 #include "runtime/session/session.h"
 
 namespace app {
 namespace {
 
-constexpr double kMissionSeconds = 240;  // a mission still going after this is a failure
+// The bot itself gives a mission up as stuck; this only bounds a run whose bot never started.
+constexpr double kMissionSeconds = autoplay::MissionBot::kMissionSeconds + 30;
 constexpr double kPanelSeconds = 30;     // for the panels, the adverts and the next mission to come up
 
 // The bot's hands on the engine's input state: the same axes and keys the controls set.
@@ -28,6 +31,12 @@ void Apply(const autoplay::Controls& c) {
   input::SetKey(engine::KeyCode::Mouse1, c.aim);
   input::SetKey(engine::KeyCode::R, c.reload);
   input::SetKey(engine::KeyCode::LeftShift, c.run);
+  input::SetKey(engine::KeyCode::E, c.use);
+  input::SetKey(engine::KeyCode::Return, c.next);
+  static constexpr engine::KeyCode kSlotKeys[] = {engine::KeyCode::Alpha1, engine::KeyCode::Alpha2,
+                                                  engine::KeyCode::Alpha3, engine::KeyCode::Alpha4};
+  for (int slot = 0; slot < 4; ++slot) input::SetKey(kSlotKeys[slot], c.weaponSlot == slot);
+  if (engine::Button* button = c.button.get()) button->Press();
 }
 
 // Frames until `done` holds, at most `seconds` of frame time; whether it came to hold.
@@ -62,26 +71,53 @@ autoplay::Outcome PlayMission(runtime::Session& session, autoplay::MissionBot& b
   return bot.outcome();
 }
 
+// On the failure panel: the retry through the rewarded video, the advert watched (closed when it
+// offers a Close button), and the mission under way again from its retry marker.
+bool RetryThroughVideo(runtime::Session& session, int mission) {
+  const int videos = runtime::ads::Counts().videosShown;
+  if (!PressWhenReady(session, "/Canvas/MissionFailed/Retry")) return false;
+  const std::string missionPath = "/Missions/Mission" + std::to_string(mission);
+  const std::string close = std::string("/") + runtime::ads::kAdvertPanelName + "/Close";
+  return FramesUntil(session, kPanelSeconds, [&] {
+    if (const engine::GameObject* o = engine::GameObject::Find(close)) {
+      if (auto* button = o->GetComponent<engine::Button>(); button && button->IsPressable()) button->Press();
+    }
+    const engine::GameObject* failed = engine::GameObject::Find("/Canvas/MissionFailed");
+    const engine::GameObject* playing = engine::GameObject::Find(missionPath);
+    return runtime::ads::Counts().videosShown > videos && !runtime::ads::OnScreen() &&
+           !(failed && failed->activeInHierarchy()) && playing && playing->activeInHierarchy();
+  });
+}
+
 }  // namespace
 
-bool Autoplay(runtime::Session& session, int first, bool all, std::ostream& out) {
-  const int last = all ? kMissionCount : first;
-  bool allCompleted = true;
-  for (int mission = first; mission <= last; ++mission) {
-    if (mission > first && !PressWhenReady(session, "/Canvas/MissionComplete/Next")) {
+bool Autoplay(runtime::Session& session, const AutoplayPlan& plan, std::ostream& out) {
+  const int last = plan.all ? kMissionCount : plan.first;
+  for (int mission = plan.first; mission <= last; ++mission) {
+    if (mission > plan.first && !PressWhenReady(session, "/Canvas/MissionComplete/Next")) {
       out << "Mission " << mission << ": not started (the mission-complete panel's Next button could not be pressed)"
           << std::endl;
       return false;
     }
+    if (mission == plan.failFirst) {
+      autoplay::MissionBot loser(mission, true);
+      const autoplay::Outcome lost = PlayMission(session, loser);
+      out << loser.Summary() << std::endl;
+      if (lost != autoplay::Outcome::Failed || loser.stuck()) return false;
+      if (!RetryThroughVideo(session, mission)) {
+        out << "Mission " << mission << ": not retried (the rewarded video's retry did not start the mission again)"
+            << std::endl;
+        return false;
+      }
+      out << "Mission " << mission << ": retried after the rewarded video" << std::endl;
+    }
     autoplay::MissionBot bot(mission);
     const autoplay::Outcome outcome = PlayMission(session, bot);
     out << bot.Summary() << std::endl;
-    if (outcome != autoplay::Outcome::Completed) {
-      allCompleted = false;
-      break;  // the next mission opens only from a completed one
-    }
+    // The next mission opens only from a completed one.
+    if (outcome != autoplay::Outcome::Completed) return false;
   }
-  return allCompleted;
+  return true;
 }
 
 }  // namespace app

@@ -9,9 +9,13 @@ namespace app {
 
 constexpr int kMissionCount = 7;
 
-// Plays mission `first` (1-based), or with `all` every mission from it to the last, pressing the
-// mission-complete panel's Next button between them. One line per mission on `out`; true when
-// every mission played was completed.
-bool Autoplay(runtime::Session& session, int first, bool all, std::ostream& out);
+struct AutoplayPlan {
+  int first = 1;      // 1-based
+  bool all = false;   // every mission from `first` to the last, pressing the complete panel's Next
+  int failFirst = 0;  // this mission is first played to failure and retried through the rewarded video
+};
+
+// Plays the plan, one line per mission played on `out`; true when every mission ended completed.
+bool Autoplay(runtime::Session& session, const AutoplayPlan& plan, std::ostream& out);
 
 }  // namespace app

@@ -61,6 +61,7 @@ struct RunArgs {
   std::optional<std::uint32_t> seed;
   bool autoplay = false;
   std::optional<int> mission;  // 1-based; every mission when absent
+  std::optional<int> failFirst;  // this mission is first played to failure and retried
 };
 
 // Frames in real time until interrupted, with a line per second of frame time.
@@ -215,6 +216,7 @@ std::string RunLengthProblem(const RunArgs& a) {
   if (a.autoplay && (a.frames || a.seconds || !a.scene.empty())) {
     return "--autoplay plays GP's missions to their end; it takes no --scene, --frames or --seconds";
   }
+  if (a.failFirst && !a.autoplay) return "--fail-first goes with --autoplay";
   if (!(a.frameTime > 0) || a.frameTime > Session::kLongestFrameTime) {
     return engine::Log::Str("--frame-time takes a number of seconds above 0, up to ", Session::kLongestFrameTime);
   }
@@ -263,7 +265,7 @@ int Run(const Globals& g, const RunArgs& a) {
     const int first = a.mission.value_or(1);
     session.settings().SetInt("Activity", first - 1);
     if (!session.LoadScene("GP")) return kFailed;
-    return Autoplay(session, first, !a.mission, std::cout) ? kOk : kFailed;
+    return Autoplay(session, {first, !a.mission, a.failFirst.value_or(0)}, std::cout) ? kOk : kFailed;
   }
   std::string scene = a.scene.empty() ? session.content().firstScene() : a.scene;
   if (!session.LoadScene(scene)) return kFailed;  // the log has listed the scenes
@@ -463,6 +465,9 @@ int Main(int argc, char** argv) {
                 "A bot plays GP's missions through the player's controls and prints a line per mission; exit 0 "
                 "when every mission played was completed");
   run->add_option("--mission", runArgs.mission, "With --autoplay: play only this mission (1 to 7)")
+      ->check(CLI::Range(1, kMissionCount));
+  run->add_option("--fail-first", runArgs.failFirst,
+                  "With --autoplay: play mission N to failure first, then retry it through the rewarded video")
       ->check(CLI::Range(1, kMissionCount));
 
   std::vector<std::string> scenarioFiles;

@@ -1,19 +1,31 @@
 #include "autoplay/mission_bot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "autoplay/aim.h"
 #include "enemies/enemy_health_damage.h"
+#include "engine/camera_rig.h"
+#include "engine/cutscene.h"
 #include "engine/object.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/ui.h"
+#include "frame/activity.h"
+#include "story/animated_doors.h"
+#include "story/dialogue_manager.h"
+#include "story/door.h"
+#include "story/humanoid_behavior.h"
+#include "story/scripted_events.h"
+#include "weapons/ammo_backpack.h"
 #include "weapons/damage.h"
 #include "weapons/firearms.h"
 #include "weapons/first_person_controller.h"
 #include "weapons/game_settings.h"
+#include "weapons/pickup.h"
 #include "weapons/weapons_manager.h"
 
 namespace autoplay {
@@ -23,27 +35,105 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float kAimHeight = 1.4f;  // chest height on a standing zombie
-constexpr float kGoalSearch = 4.f;  // how far below or beside the goal volume the mesh may lie
+constexpr float kAimHeight = 1.4f;      // chest height on a standing zombie
+constexpr float kGoalSearch = 4.f;      // how far below or beside a destination the mesh may lie
+constexpr float kNearZombie = 12.f;     // closer than this a half-empty magazine is not reloaded
+constexpr float kButtonWait = 1.f;      // at a "Use" point: how long an interaction button may take
+constexpr float kFetchSeconds = 6.f;    // a pickup not taken by then is given up
+constexpr float kLongestView = 60.f;    // a shot that holds the view longer is taken as left live
+constexpr float kLetThemCome = 10.f;    // playing to lose: unhurt this long, it goes to them
 
 bool Active(const std::string& path) {
   const GameObject* o = GameObject::Find(path);
   return o && o->activeInHierarchy();
 }
 
-// Nothing solid between the eye and the point but the zombie itself.
-bool InSight(Vec3 eye, Vec3 point, const enemies::EnemyHealthDamage& zombie, int layers) {
+float GroundDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// Nothing solid between the eye and the point but, when given, the object itself.
+bool InSight(Vec3 eye, Vec3 point, const GameObject* own, int layers) {
   engine::RaycastHit hit;
-  if (!engine::Physics::Linecast(eye, point, hit, layers, engine::QueryTriggerInteraction::Ignore)) {
-    return true;
+  if (!engine::Physics::Linecast(eye, point, hit, layers, engine::QueryTriggerInteraction::Ignore)) return true;
+  if (!hit.collider || !own) return false;
+  for (const engine::Transform* t = &hit.collider->transform(); t; t = t->parent()) {
+    if (&t->gameObject() == own) return true;
   }
-  if (!hit.collider) return false;
-  return hit.collider->gameObject().GetComponentInParent<enemies::EnemyHealthDamage>() == &zombie;
+  return false;
+}
+
+bool Holds(const std::vector<engine::Ref<engine::Component>>& list, const engine::Component* c) {
+  return std::any_of(list.begin(), list.end(), [&](const auto& r) { return r.get() == c; });
+}
+
+// The rounds a gun has for its current projectile, in the magazine and in store.
+int Rounds(const weapons::Firearms& gun) {
+  if (gun.infiniteAmmo) return std::numeric_limits<int>::max() / 2;
+  return gun.CurrentSlotAmmo() + weapons::AmmoBackpack::GetCurrentAmmo(gun.CurrentAmmoIndex());
+}
+
+std::vector<SlotState> Slots() {
+  std::vector<SlotState> slots;
+  const weapons::WeaponsManager* manager = weapons::WeaponsManager::Instance();
+  if (!manager) return slots;
+  for (const weapons::WeaponSlot& slot : manager->weapons) {
+    const auto* gun = dynamic_cast<const weapons::Firearms*>(slot.weapon.get());
+    slots.push_back({slot.available && gun, gun ? Rounds(*gun) : 0});
+  }
+  return slots;
+}
+
+// Whether a door of the scene stands open: the player's own doors by their turn, the animated
+// ones by their state machine's open parameter.
+bool Open(engine::Component& door) {
+  if (auto* d = dynamic_cast<story::Door*>(&door)) return d->num == 1;
+  auto open = [](engine::Animator* a, const char* parameter) { return a && a->GetBool(parameter); };
+  if (auto* d = dynamic_cast<story::DoorLocked*>(&door)) return open(d->anim2.get(), "doorOpen");
+  if (auto* d = dynamic_cast<story::DoorRotate*>(&door)) return open(d->anim1.get(), "DoorOpen1");
+  if (auto* d = dynamic_cast<story::DoorRotate2*>(&door)) return open(d->anim2.get(), "DoorOpen2");
+  return false;
+}
+
+std::vector<engine::Component*> Doors() {
+  std::vector<engine::Component*> doors;
+  auto add = [&](auto list) { doors.insert(doors.end(), list.begin(), list.end()); };
+  add(engine::FindObjectsOfType<story::Door>());
+  add(engine::FindObjectsOfType<story::DoorLocked>());
+  add(engine::FindObjectsOfType<story::DoorRotate>());
+  add(engine::FindObjectsOfType<story::DoorRotate2>());
+  return doors;
+}
+
+// The interaction button a volume has shown, when a tap would reach it.
+engine::Button* ShownInteractionButton() {
+  for (story::ButtonEventsAssign* assign : engine::FindObjectsOfType<story::ButtonEventsAssign>()) {
+    engine::Button* button = assign->Button.get();
+    if (button && button->IsPressable()) return button;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
-MissionBot::MissionBot(int mission) : mission_(mission), missionPath_("/Missions/Mission" + std::to_string(mission)) {}
+// What the bot sees this frame.
+struct MissionBot::Perception {
+  weapons::FirstPersonController* controller = nullptr;
+  Vec3 eye, forward, position;
+  float sensitivity = 1;
+  int layers = 0;
+  std::vector<Vec3> zombies;         // living ones, at their feet
+  std::vector<Sighting> sightings;   // the same, where to shoot them
+  std::vector<Vec3> survivors;
+  weapons::Firearms* gun = nullptr;
+
+  float NearestZombie() const {
+    float nearest = std::numeric_limits<float>::max();
+    for (const Vec3& z : zombies) nearest = std::min(nearest, (z - position).magnitude());
+    return nearest;
+  }
+};
+
+MissionBot::MissionBot(int mission, bool toFail)
+    : mission_(mission), toFail_(toFail), missionPath_("/Missions/Mission" + std::to_string(mission)) {}
 
 float MissionBot::seconds() const {
   if (outcome_ == Outcome::Waiting) return 0;
@@ -51,10 +141,11 @@ float MissionBot::seconds() const {
 }
 
 std::string MissionBot::Summary() const {
-  const char* what = outcome_ == Outcome::Completed ? "completed" : outcome_ == Outcome::Failed ? "failed" : "not finished";
-  char line[160];
-  std::snprintf(line, sizeof line, "Mission %d: %s in %.1f s, %d shots, %d damage taken", mission_, what, seconds(), shots_,
-                damageTaken_);
+  std::string what = outcome_ == Outcome::Completed ? "completed" : outcome_ == Outcome::Failed ? "failed" : "not finished";
+  if (stuck_) what = "failed (stuck heading for " + heading_ + ")";
+  char line[256];
+  std::snprintf(line, sizeof line, "Mission %d: %s in %.1f s, %d shots, %d damage taken, %d pickups, %d doors", mission_,
+                what.c_str(), seconds(), shots_, damageTaken_, pickups_, doors_);
   return line;
 }
 
@@ -63,11 +154,15 @@ void MissionBot::Track() {
   if (outcome_ == Outcome::Waiting && Active(missionPath_)) {
     outcome_ = Outcome::Playing;
     startTime_ = engine::Time::time();
+    lastHurt_ = startTime_;
   }
   if (outcome_ != Outcome::Playing) return;
   if (weapons::ICharacter* player = weapons::WeaponsManager::PlayerCharacter()) {
     const int health = player->CurrentHealth();
-    if (lastHealth_ >= 0 && health < lastHealth_) damageTaken_ += lastHealth_ - health;
+    if (lastHealth_ >= 0 && health < lastHealth_) {
+      damageTaken_ += lastHealth_ - health;
+      lastHurt_ = engine::Time::time();
+    }
     lastHealth_ = health;
   }
   const weapons::FirearmView* gun = weapons::WeaponsManager::m_Firearm();
@@ -80,100 +175,347 @@ void MissionBot::Track() {
   if (complete || Active("/Canvas/MissionFailed")) {
     outcome_ = complete ? Outcome::Completed : Outcome::Failed;
     endTime_ = engine::Time::time();
+  } else if (seconds() > kMissionSeconds) {
+    outcome_ = Outcome::Failed;
+    stuck_ = true;
+    endTime_ = engine::Time::time();
   }
+}
+
+// A pickup counts as taken when it was in reach last frame and is gone now; a door as opened
+// the first time it is seen open after being seen shut.
+void MissionBot::CountPickupsAndDoors(Vec3 position) {
+  for (const auto& p : inReach_) {
+    const engine::Component* c = p.get();
+    if (!c || !c->isActiveAndEnabled()) ++pickups_;
+  }
+  inReach_.clear();
+  for (weapons::Pickup* p : engine::FindObjectsOfType<weapons::Pickup>()) {
+    if ((p->transform().position() - position).magnitude() <= p->pickupDistance + 0.5f) inReach_.emplace_back(p);
+  }
+  for (engine::Component* door : Doors()) {
+    const bool open = Open(*door);
+    auto seen = std::find_if(doorsSeen_.begin(), doorsSeen_.end(), [&](const auto& d) { return d.first.get() == door; });
+    if (seen == doorsSeen_.end()) {
+      doorsSeen_.emplace_back(door, open);
+    } else if (open && !seen->second) {
+      ++doors_;
+      seen->second = true;
+    }
+  }
+}
+
+// A cutscene or a camera shot has the view: the player's hands are off the controls.
+bool MissionBot::ViewTaken() {
+  bool taken = false;
+  if (const engine::VirtualCamera* live = engine::CameraBrain::PickLive()) taken = live->priority > 0;
+  for (const engine::CutsceneDirector* d : engine::FindObjectsOfType<engine::CutsceneDirector>()) {
+    taken = taken || d->isPlaying();
+  }
+  taken = taken || Active("/CutsceneCamera");
+  const float now = engine::Time::time();
+  if (!taken) {
+    viewTakenSince_ = -1;
+    return false;
+  }
+  if (viewTakenSince_ < 0) viewTakenSince_ = now;
+  return now - viewTakenSince_ < kLongestView;
+}
+
+// While a conversation is open: Return once the line is typed out and read.
+bool MissionBot::Converse(Controls& c) {
+  const story::DialogueManager* dialogue = story::DialogueManager::Instance();
+  if (!dialogue || !dialogue->isDialoging) {
+    lineKey_ = -1;
+    return false;
+  }
+  const auto& lines = dialogue->currentDialogue.dialogue;
+  const int line = static_cast<int>(lines.size()) - static_cast<int>(dialogue->AllDialogues.size()) - 1;
+  const engine::Text* text = dialogue->dialogueText.get();
+  const bool typedOut = line < 0 || line >= static_cast<int>(lines.size()) || !text ||
+                        text->text == lines[static_cast<size_t>(line)].sentences;
+  const float now = engine::Time::time();
+  if (line != lineKey_) {
+    lineKey_ = line;
+    returnAt_ = -1;
+  }
+  if (!typedOut) return true;
+  if (returnAt_ < 0) returnAt_ = now + kReadingSeconds;
+  if (now >= returnAt_ && !tapped_) {
+    c.next = true;
+    // The box may not take it yet (still fading in): again a little later.
+    returnAt_ = now + kReadingSeconds;
+  }
+  return true;
 }
 
 Controls MissionBot::Step() {
   Track();
-  if (outcome_ != Outcome::Playing) return {};
-  weapons::FirstPersonController* controller = weapons::FirstPersonController::instance();
-  // The player's view: the first camera of his rig (the weapon camera comes after it).
-  const engine::Camera* view = controller ? controller->gameObject().GetComponentInChildren<engine::Camera>() : nullptr;
-  if (!view) return {};
-  const engine::Transform* camera = &view->transform();
-  const weapons::GameSettings* settings = weapons::GameSettings::Get();
-  const float sensitivity = settings ? settings->lookSensitivity : 1.f;
-  const Vec3 eye = camera->position();
-  const Vec3 forward = camera->forward();
-  // The player's own capsule is no obstacle to his view.
-  const int layers = engine::Physics::kDefaultRaycastLayers & ~(1 << controller->gameObject().layer());
+  Controls c;
+  if (outcome_ != Outcome::Playing) return c;
+  const frame::Activity* activity = frame::Activity::Instance();
+  // The mission sets its place up a moment after it starts (the level shown, the mesh built).
+  if (seconds() < (activity ? activity->OnInitDelayTimer : 0.f) + 0.1f) return c;
+  if (!Converse(c) && !ViewTaken()) {
+    Perception p;
+    p.controller = weapons::FirstPersonController::instance();
+    // The player's view: the first camera of his rig (the weapon camera comes after it).
+    const engine::Camera* view =
+        p.controller ? p.controller->gameObject().GetComponentInChildren<engine::Camera>() : nullptr;
+    if (!view) return c;
+    const weapons::GameSettings* settings = weapons::GameSettings::Get();
+    p.sensitivity = settings ? settings->lookSensitivity : 1.f;
+    p.eye = view->transform().position();
+    p.forward = view->transform().forward();
+    p.position = p.controller->transform().position();
+    // The player's own capsule is no obstacle to his view.
+    p.layers = engine::Physics::kDefaultRaycastLayers & ~(1 << p.controller->gameObject().layer());
+    for (enemies::EnemyHealthDamage* zombie : engine::FindObjectsOfType<enemies::EnemyHealthDamage>()) {
+      // Dead by its hit stages, or by its health (the missions' zombies fall by their health).
+      const auto* health = zombie->GetComponent<weapons::ICharacter>();
+      if (zombie->isDead || (health && !health->isAlive())) continue;
+      const Vec3 feet = zombie->transform().position();
+      const Vec3 point = feet + Vec3{0, kAimHeight, 0};
+      p.zombies.push_back(feet);
+      p.sightings.push_back({point, InSight(p.eye, point, &zombie->gameObject(), p.layers)});
+    }
+    for (const story::HumanoidBehavior* survivor : engine::FindObjectsOfType<story::HumanoidBehavior>()) {
+      p.survivors.push_back(survivor->transform().position());
+    }
+    p.gun = dynamic_cast<weapons::Firearms*>(weapons::WeaponsManager::m_Firearm());
+    CountPickupsAndDoors(p.position);
 
-  std::vector<Sighting> sightings;
-  std::vector<Vec3> zombies;
-  for (enemies::EnemyHealthDamage* zombie : engine::FindObjectsOfType<enemies::EnemyHealthDamage>()) {
-    // Dead by its hit stages, or by its health (the missions' zombies fall by their health).
-    const auto* health = zombie->GetComponent<weapons::ICharacter>();
-    if (zombie->isDead || (health && !health->isAlive())) continue;
-    zombies.push_back(zombie->transform().position());
-    const Vec3 point = zombie->transform().position() + Vec3{0, kAimHeight, 0};
-    sightings.push_back({point, InSight(eye, point, *zombie, layers)});
+    Vec3 destination;
+    bool walking = false, dash = false;
+    if (toFail_) {
+      walking = Lose(p, destination);
+    } else {
+      walking = Destination(p, c, destination);
+      dash = walking && heading_ == "the goal";
+      // Not off a wait for the story, nor away from a point being dealt with.
+      if (!waiting_ && arrivedAt_ < 0 && Fetch(p, destination)) {
+        walking = true;
+        dash = false;
+      }
+    }
+    if (walking) {
+      Walk(p, destination, dash, c);
+    } else {
+      nextCheck_ = 0;  // standing still on purpose is not being caught on a corner
+    }
+    if (!toFail_) {
+      const int target = ChooseTarget(p.eye, p.sightings, kRange);
+      Arm(p, target, c);
+      Fight(p, target, c);
+    }
   }
-  const int target = ChooseTarget(eye, sightings, kRange);
-
-  // It walks on along its path all the time; a zombie in sight only takes its eyes and its gun.
-  const Vec3 position = controller->transform().position();
-  Controls c = Walk(position, forward, sensitivity, zombies);
-  auto* gun = dynamic_cast<weapons::Firearms*>(weapons::WeaponsManager::m_Firearm());
-  // Reload when the magazine runs dry; one press, released the next frame as a finger would.
-  const bool empty = gun && gun->CurrentSlotAmmo() == 0 && !gun->isReloading();
-  c.reload = empty && !reloaded_;
-  reloaded_ = c.reload;
-  // Too close to fight: it runs clear first (a running player cannot fire).
-  bool close = false;
-  for (const Vec3& z : zombies) close = close || (z - position).magnitude() < kKeepAway;
-  if (target < 0 || close) {
-    c.run = c.run || close;
-    fired_ = false;
-    return c;
+  // A tap is one frame down; the frame after it lets go, so the next one is a new press.
+  const bool tap = c.use || c.next || c.weaponSlot >= 0 || c.button;
+  if (tapped_) {
+    c.use = c.next = false;
+    c.weaponSlot = -1;
+    c.button = nullptr;
   }
-  const Vec3 toTarget = sightings[static_cast<size_t>(target)].aimPoint - eye;
-  c.look = LookToward(forward, toTarget, sensitivity);
-  c.aim = true;
-  const engine::Vec2 error = AimError(forward, toTarget);
-  const bool onTarget = std::abs(error.x) < kFireCone && std::abs(error.y) < kFireCone;
-  // An automatic gun fires while the trigger is held; the others need a press per shot.
-  const bool automatic = gun && gun->FiringMode() == weapons::EFiringMode::Automatic;
-  c.fire = onTarget && !empty && (automatic || !fired_);
-  fired_ = c.fire;
+  tapped_ = tap && !tapped_;
   return c;
 }
 
-Controls MissionBot::Walk(Vec3 position, Vec3 forward, float sensitivity, const std::vector<Vec3>& zombies) {
-  Controls c;
+bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination) {
+  std::vector<RoutePoint> points;
+  if (const GameObject* route = GameObject::Find(missionPath_ + "/Route")) {
+    for (const engine::Transform* t : route->transform().children()) {
+      const GameObject& o = t->gameObject();
+      points.push_back({o.name(), t->position(), KindOfTag(o.tag()), o.activeSelf()});
+    }
+  }
+  const float now = engine::Time::time();
+  if (!routeTaken_) {
+    routeTaken_ = true;
+    done_ = StartingPoint(points, p.position);
+  }
   const GameObject* goal = GameObject::Find(missionPath_ + "/Goal");
-  if (!goal) return c;
-  const Vec3 goalPoint = goal->transform().position();
-  if (engine::Time::time() >= nextPlan_ || path_.corners.empty()) {
-    nextPlan_ = engine::Time::time() + kReplanSeconds;
-    const engine::NavMeshHit end = engine::NavMesh::SamplePosition(goalPoint, kGoalSearch);
+  for (;;) {
+    const RouteChoice choice = HeadFor(points, done_, goal && goal->activeInHierarchy());
+    heading_ = choice.point < points.size() ? points[choice.point].name : "the goal";
+    waiting_ = choice.wait;
+    if (choice.wait) {
+      // Waiting for the story to open the way: where the last point left it, the use key again
+      // now and then when that point was a door.
+      if (lastKind_ == PointKind::Use && now - lastUse_ >= kUseAgainSeconds && Reached(waitSpot_, p.position)) {
+        c.use = true;
+        lastUse_ = now;
+      }
+      if (!hasWaitSpot_) return false;
+      destination = waitSpot_;
+      return !Reached(waitSpot_, p.position);
+    }
+    if (choice.point >= points.size()) {
+      if (!goal) return false;
+      destination = goal->transform().position();
+      return true;
+    }
+    const RoutePoint& point = points[choice.point];
+    destination = point.position;
+    if (!Reached(point.position, p.position)) return true;
+    if (arrivedAt_ < 0) {
+      arrivedAt_ = now;
+      usedHere_ = false;
+    }
+    bool finished = true;
+    if (point.kind == PointKind::Use) {
+      if (!usedHere_) {
+        c.use = true;
+        usedHere_ = true;
+        lastUse_ = now;
+      }
+      // The use key may have shown an interaction button (or a volume here did): a tap on it.
+      if (engine::Button* button = ShownInteractionButton(); button && !tapped_) c.button = button;
+      finished = now - arrivedAt_ >= kButtonWait && !c.button;
+    } else if (point.kind == PointKind::Clear) {
+      for (const Vec3& z : p.zombies) finished = finished && (z - p.position).magnitude() > kClearRadius;
+    }
+    if (!finished) return false;
+    lastKind_ = point.kind;
+    waitSpot_ = point.position;
+    hasWaitSpot_ = true;
+    arrivedAt_ = -1;
+    ++done_;
+  }
+}
+
+// A pickup worth the detour, unless it is waiting for the story where it stands.
+bool MissionBot::Fetch(const Perception& p, Vec3& destination) {
+  std::vector<weapons::Pickup*> found = engine::FindObjectsOfType<weapons::Pickup>();
+  std::vector<PickupSighting> sightings;
+  for (weapons::Pickup* pickup : found) {
+    const Vec3 at = pickup->transform().position();
+    sightings.push_back({at, InSight(p.eye, at + Vec3{0, 0.3f, 0}, nullptr, p.layers), Holds(givenUp_, pickup)});
+  }
+  const int chosen = ChoosePickup(p.position, sightings, p.zombies);
+  if (chosen < 0) {
+    fetching_ = nullptr;
+    return false;
+  }
+  weapons::Pickup* pickup = found[static_cast<size_t>(chosen)];
+  const float now = engine::Time::time();
+  if (fetching_.get() != pickup) {
+    fetching_ = pickup;
+    fetchingSince_ = now;
+  }
+  // Full health or a full store leaves it lying: it is not tried again.
+  if (now - fetchingSince_ > kFetchSeconds) {
+    givenUp_.emplace_back(pickup);
+    fetching_ = nullptr;
+    return false;
+  }
+  destination = pickup->transform().position();
+  return true;
+}
+
+// Playing to lose: no shot, and when the zombies do not come, it goes to the nearest one (or on
+// along the route, where the countdown or the zombies are).
+bool MissionBot::Lose(const Perception& p, Vec3& destination) {
+  if (engine::Time::time() - lastHurt_ < kLetThemCome) return false;
+  if (!p.zombies.empty()) {
+    destination = *std::min_element(p.zombies.begin(), p.zombies.end(), [&](Vec3 a, Vec3 b) {
+      return (a - p.position).magnitude() < (b - p.position).magnitude();
+    });
+    return true;
+  }
+  Controls ignored;
+  return Destination(p, ignored, destination);
+}
+
+// The gun for the distance, the launcher for a group, and reloading.
+void MissionBot::Arm(const Perception& p, int target, Controls& c) {
+  const std::vector<SlotState> slots = Slots();
+  const int current = weapons::WeaponsManager::weaponIndex();
+  int wanted = -1;
+  if (GroupTarget(p.position, p.zombies) >= 0 && static_cast<size_t>(kLauncher) < slots.size() &&
+      slots[kLauncher].held && slots[kLauncher].rounds > 0) {
+    wanted = kLauncher;
+  } else if (target >= 0) {
+    wanted = ChooseWeapon(slots, (p.sightings[static_cast<size_t>(target)].aimPoint - p.eye).magnitude());
+  } else if (current == kLauncher || (current >= 0 && static_cast<size_t>(current) < slots.size() &&
+                                      slots[static_cast<size_t>(current)].rounds == 0)) {
+    wanted = ChooseWeapon(slots, kRange);  // nothing in sight: the gun for what comes next
+  }
+  if (wanted >= 0 && wanted != current && !weapons::WeaponsManager::isSwitching()) c.weaponSlot = wanted;
+  weapons::Firearms* gun = p.gun;
+  if (!gun || gun->isReloading() || gun->infiniteAmmo) return;
+  const int store = weapons::AmmoBackpack::GetCurrentAmmo(gun->CurrentAmmoIndex());
+  // One press, released the next frame as a finger would.
+  const bool reload = ShouldReload(gun->CurrentSlotAmmo(), gun->maxAmmo, store, p.NearestZombie() < kNearZombie);
+  c.reload = reload && !reloaded_;
+  reloaded_ = c.reload;
+}
+
+void MissionBot::Fight(const Perception& p, int target, Controls& c) {
+  // Too close to fight: it runs clear first (a running player cannot fire).
+  const bool close = p.NearestZombie() < kKeepAway;
+  if (target < 0 || close) {
+    c.run = c.run || close;
+    fired_ = false;
+    return;
+  }
+  // At a group with the launcher in hand: at the group's heart.
+  Vec3 aimPoint = p.sightings[static_cast<size_t>(target)].aimPoint;
+  if (weapons::WeaponsManager::weaponIndex() == kLauncher) {
+    if (const int group = GroupTarget(p.position, p.zombies); group >= 0 && p.sightings[static_cast<size_t>(group)].visible) {
+      aimPoint = p.sightings[static_cast<size_t>(group)].aimPoint;
+    }
+  }
+  const Vec3 toTarget = aimPoint - p.eye;
+  c.look = LookToward(p.forward, toTarget, p.sensitivity);
+  c.aim = true;
+  const engine::Vec2 error = AimError(p.forward, toTarget);
+  const bool onTarget = std::abs(error.x) < kFireCone && std::abs(error.y) < kFireCone;
+  const bool empty = !p.gun || p.gun->CurrentSlotAmmo() == 0;
+  // An automatic gun fires while the trigger is held; the others need a press per shot. A
+  // survivor in the way holds it.
+  const bool automatic = p.gun && p.gun->FiringMode() == weapons::EFiringMode::Automatic;
+  c.fire = onTarget && !empty && (automatic || !fired_) && !SurvivorInLine(p.eye, aimPoint, p.survivors);
+  fired_ = c.fire;
+}
+
+void MissionBot::Walk(const Perception& p, Vec3 destination, bool toGoal, Controls& c) {
+  const Vec3 position = p.position;
+  const float now = engine::Time::time();
+  if (now >= nextPlan_ || path_.corners.empty() || GroundDistance(plannedFor_, destination) > 0.5f) {
+    nextPlan_ = now + kReplanSeconds;
+    plannedFor_ = destination;
+    const engine::NavMeshHit end = engine::NavMesh::SamplePosition(destination, kGoalSearch);
     if (!end.hit || !engine::NavMesh::CalculatePath(position, end.position, path_)) path_.corners.clear();
   }
-  // Off the mesh or past its end: straight for the goal volume itself.
-  Vec3 corner = goalPoint;
+  // Off the mesh, past its end or with no path (a door shut when the mesh was built): straight
+  // for the point itself.
+  Vec3 corner = destination;
   if (const int next = NextCorner(path_.corners, position, kCornerReach);
       next >= 0 && (path_.corners[static_cast<size_t>(next)] - position).magnitude() > kCornerReach) {
     corner = path_.corners[static_cast<size_t>(next)];
   }
   const Vec3 ahead{corner.x - position.x, 0, corner.z - position.z};
   // Looks where it walks, level, as a player heading down the street.
-  c.look = LookToward(forward, ahead, sensitivity);
+  c.look = LookToward(p.forward, ahead, p.sensitivity);
   // Near the goal it makes a dash for it: zombies crowding the goal would otherwise keep it off.
-  const float toGoal = std::hypot(goalPoint.x - position.x, goalPoint.z - position.z);
-  const bool dash = toGoal < kDashDistance;
-  c.move = MoveToward(forward, AvoidingZombies(position, ahead, zombies, dash ? kKeepAway * 0.3f : kKeepAway));
+  const bool dash = toGoal && GroundDistance(destination, position) < kDashDistance;
+  c.move = MoveToward(p.forward, AvoidingZombies(position, ahead, p.zombies, dash ? kKeepAway * 0.3f : kKeepAway));
   c.run = dash;
   // Caught on a corner or a prop: back off to one side for a moment, the other side next time.
-  const float now = engine::Time::time();
   if (now >= nextCheck_) {
     if (nextCheck_ > 0 && (position - checkedAt_).magnitude() < 0.5f) {
-      sidestepUntil_ = now + 0.8f;
-      sidestep_ = -sidestep_;
+      // Longer each time it is caught again, the side kept for two tries: a short step to
+      // alternate sides only rocks it in front of a wide obstacle.
+      ++caught_;
+      sidestepUntil_ = now + 0.8f * static_cast<float>(std::min(caught_, 4));
+      if (caught_ % 2 == 1) sidestep_ = -sidestep_;
+    } else if (nextCheck_ > 0) {
+      caught_ = 0;
     }
     checkedAt_ = position;
     nextCheck_ = now + kStuckSeconds;
   }
   if (now < sidestepUntil_) c.move = {sidestep_, -0.5f};
-  return c;
 }
 
 }  // namespace autoplay
