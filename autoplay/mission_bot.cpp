@@ -306,7 +306,7 @@ Controls MissionBot::Step() {
     if (!toFail_) {
       const int target = ChooseTarget(p.eye, p.sightings, kRange);
       Arm(p, target, c);
-      Fight(p, target, c);
+      Fight(p, target, dash, c);
     }
   }
   // A tap is one frame down; the frame after it lets go, so the next one is a new press.
@@ -372,7 +372,14 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
       if (engine::Button* button = ShownInteractionButton(); button && !tapped_) c.button = button;
       finished = now - arrivedAt_ >= kButtonWait && !c.button;
     } else if (point.kind == PointKind::Clear) {
-      for (const Vec3& z : p.zombies) finished = finished && (z - p.position).magnitude() > kClearRadius;
+      // The zombies near enough to come for it; ones out of sight all the while (behind a gate
+      // still shut, patrolling a yard) do not hold it for ever.
+      for (size_t i = 0; i < p.zombies.size(); ++i) {
+        if ((p.zombies[i] - p.position).magnitude() > kClearRadius) continue;
+        finished = false;
+        if (p.sightings[i].visible) lastSeenHere_ = now;
+      }
+      finished = finished || now - std::max(arrivedAt_, lastSeenHere_) > kUnseenSeconds;
     }
     if (!finished) return false;
     lastKind_ = point.kind;
@@ -435,10 +442,10 @@ void MissionBot::Arm(const Perception& p, int target, Controls& c) {
       slots[kLauncher].held && slots[kLauncher].rounds > 0) {
     wanted = kLauncher;
   } else if (target >= 0) {
-    wanted = ChooseWeapon(slots, (p.sightings[static_cast<size_t>(target)].aimPoint - p.eye).magnitude());
+    wanted = ChooseWeapon(slots, (p.sightings[static_cast<size_t>(target)].aimPoint - p.eye).magnitude(), current);
   } else if (current == kLauncher || (current >= 0 && static_cast<size_t>(current) < slots.size() &&
                                       slots[static_cast<size_t>(current)].rounds == 0)) {
-    wanted = ChooseWeapon(slots, kRange);  // nothing in sight: the gun for what comes next
+    wanted = ChooseWeapon(slots, kRange, current);  // nothing in sight: the gun for what comes next
   }
   if (wanted >= 0 && wanted != current && !weapons::WeaponsManager::isSwitching()) c.weaponSlot = wanted;
   weapons::Firearms* gun = p.gun;
@@ -450,9 +457,10 @@ void MissionBot::Arm(const Perception& p, int target, Controls& c) {
   reloaded_ = c.reload;
 }
 
-void MissionBot::Fight(const Perception& p, int target, Controls& c) {
-  // Too close to fight: it runs clear first (a running player cannot fire).
-  const bool close = p.NearestZombie() < kKeepAway;
+void MissionBot::Fight(const Perception& p, int target, bool dash, Controls& c) {
+  // In its dash for the goal a zombie close by is run past (a running player cannot fire);
+  // anywhere else it is shot, walking on or standing.
+  const bool close = dash && p.NearestZombie() < kKeepAway;
   if (target < 0 || close) {
     c.run = c.run || close;
     fired_ = false;
@@ -486,6 +494,13 @@ void MissionBot::Walk(const Perception& p, Vec3 destination, bool toGoal, Contro
     plannedFor_ = destination;
     const engine::NavMeshHit end = engine::NavMesh::SamplePosition(destination, kGoalSearch);
     if (!end.hit || !engine::NavMesh::CalculatePath(position, end.position, path_)) path_.corners.clear();
+    // A long way round a door or gate that was shut when the mesh was built, while the way
+    // through it is open now: straight through, as a player would.
+    const float straight = GroundDistance(position, destination);
+    if (!path_.corners.empty() && path_.length() > 2 * straight + 10 &&
+        InSight(position + Vec3{0, 1, 0}, destination + Vec3{0, 1, 0}, nullptr, p.layers)) {
+      path_.corners.clear();
+    }
   }
   // Off the mesh, past its end or with no path (a door shut when the mesh was built): straight
   // for the point itself.

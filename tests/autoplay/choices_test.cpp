@@ -101,17 +101,25 @@ TEST(AutoplayChoices, WeaponForTheDistanceAndTheLauncherForAGroup) {
   struct Case {
     std::vector<SlotState> slots;
     float distance;
+    int current;
     int chosen;
   } cases[] = {
-      {slots(10, 30, 8), 3, kShotgun},
-      {slots(10, 30, 8), 12, kRifle},
-      {slots(10, 0, 8), 12, kPistol},   // the rifle is dry
-      {slots(10, 30, 0), 3, kRifle},    // the shotgun is dry
-      {slots(10, 30, -1), 3, kRifle},   // no shotgun at all
-      {slots(0, 0, 8), 12, kShotgun},   // far, but the only gun with rounds
-      {slots(0, 0, 0), 3, -1},          // the launcher is never the answer for one zombie
+      {slots(10, 30, 8), 3, kRifle, kShotgun},
+      {slots(10, 30, 8), 12, kShotgun, kRifle},
+      {slots(10, 0, 8), 12, kRifle, kPistol},      // the rifle is dry
+      {slots(10, 30, 0), 3, kPistol, kRifle},      // the shotgun is dry
+      {slots(10, 30, -1), 3, kPistol, kRifle},     // no shotgun at all
+      {slots(0, 0, 8), 12, kRifle, kShotgun},      // far, but the only gun with rounds
+      {slots(0, 0, 0), 3, kLauncher, -1},          // the launcher is never the answer for one zombie
+      {slots(10, 30, 8), 7, kShotgun, kShotgun},   // between the ranges: the gun in hand stays
+      {slots(10, 30, 8), 7, kRifle, kRifle},
+      {slots(10, 30, 0), 7, kShotgun, kRifle},     // unless it is dry
+      {slots(10, 30, 8), 7, kLauncher, kRifle},    // or the launcher, kept for groups
+      {slots(10, 30, 8), 7, -1, kRifle},
   };
-  for (const Case& c : cases) EXPECT_EQ(ChooseWeapon(c.slots, c.distance), c.chosen) << c.distance;
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChooseWeapon(c.slots, c.distance, c.current), c.chosen) << c.distance << " m, in hand " << c.current;
+  }
 
   const Vec3 at{0, 0, 0};
   EXPECT_EQ(GroupTarget(at, {{0, 0, 12}, {1, 0, 13}, {-1, 0, 12.5f}}), 0);
