@@ -54,6 +54,7 @@ class Soak {
       const BotDriver::Played played = driver_.PlayMission(mission, options_.missionSeconds);
       if (driver_.stopped()) break;  // cut off by the end of the run, not by the bot
       const int next = mission % kMissionCount + 1;
+      if (mission == kMissionCount) ++campaigns_;
       if (played.outcome == autoplay::Outcome::Completed) {
         ++completed_;
         if (mission < kMissionCount ? driver_.PressWhenReady("/Canvas/MissionComplete/Next") : BackToMissionOne()) {
@@ -147,6 +148,7 @@ class Soak {
     m.residentMiB = ResidentMiB();
     m.meanFrameMs = frameSeconds_ * 1000.0 / kFramesPerMinute;
     m.worstFrameMs = worstFrameSeconds_ * 1000.0;
+    m.campaigns = campaigns_;
     minutes_.push_back(m);
     char line[240];
     std::snprintf(line, sizeof line,
@@ -168,6 +170,7 @@ class Soak {
   std::ostream& out_;
   BotDriver driver_;
   std::vector<SoakMinute> minutes_;
+  int campaigns_ = 0;  // passes over the seven missions ended, however each mission ended
   long frame_ = 0;
   long completed_ = 0;
   long unfinished_ = 0;

@@ -1,8 +1,11 @@
 // The endurance run's figures and the rule that says whether they stayed flat.
 //
-// Minute 1 is start-up (first loads, caches, the allocator finding its size) and is left out.
-// The baseline is minutes 2 to 5, the tail the last 10 minutes; for runs shorter than 15 minutes
-// the baseline ends at minute max(2, M / 2) and the tail is every minute after it. The run is
+// Start-up (first loads, caches, the allocator finding its size) is left out: minute 1, or, when the
+// run counts passes over the campaign, every minute up to the one in which the first pass ended
+// (each mission's first load brings its own meshes, cutscenes and navigation mesh). With S the
+// last start-up minute, the baseline is minutes S+1 to S+4 and the tail the last 10 minutes; for
+// runs with fewer than 14 minutes after start-up the baseline ends at max(S + 1, (M + S - 1) / 2) and
+// the tail is every minute after it. A run that counts passes but ended none judges no memory. The run is
 // flat when the tail's highest object count is no higher than the baseline's highest, and the
 // tail's highest resident set is no higher than the baseline's highest plus kMemorySlackMiB (the
 // allocator's own rounding: a leak grows past it within the hour, a heap page more does not).
@@ -24,6 +27,7 @@ struct SoakMinute {
   double residentMiB = 0;       // resident set at the minute's end
   double meanFrameMs = 0;       // wall time per frame over the minute
   double worstFrameMs = 0;      // the longest frame of the minute
+  int campaigns = -1;           // passes over the whole campaign ended by the minute's end; -1: not counted
 };
 
 inline constexpr double kMemorySlackMiB = 4.0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace app {
@@ -50,6 +51,37 @@ TEST(SoakVerdict, MemoryLeftOutOnlyWhenAsked) {
   EXPECT_TRUE(JudgeSoak(growing, false).flat);
   auto objects = Minutes(60, [](SoakMinute& s) { s.mostObjects = 1000 + s.minute; });
   EXPECT_FALSE(JudgeSoak(objects, false).flat);
+}
+
+// Each mission's first load brings its own meshes and navigation mesh: with passes over the
+// campaign counted, start-up lasts until the first pass ended.
+TEST(SoakVerdict, StartUpLastsThroughTheFirstPassOverTheCampaign) {
+  // The first pass ends in minute 15; memory climbs 1 MiB a minute until then.
+  auto passes = [](SoakMinute& s) {
+    s.campaigns = s.minute < 15 ? 0 : s.minute / 15;
+    s.residentMiB = 50 + std::min(s.minute, 15);
+  };
+  struct Case {
+    const char* what;
+    std::vector<SoakMinute> minutes;
+    bool flat;
+    bool memoryJudged;
+  };
+  const Case cases[] = {
+      {"growth during the first pass only", Minutes(60, passes), true, true},
+      {"growth after the first pass",
+       Minutes(60, [&](SoakMinute& s) { passes(s); s.residentMiB += 0.2 * std::max(0, s.minute - 15); }), false, true},
+      {"five minutes inside the first pass: memory not judged",
+       Minutes(5, [&](SoakMinute& s) { passes(s); s.residentMiB = 50 + 5 * s.minute; }), true, false},
+      {"inside the first pass, objects still judged",
+       Minutes(5, [&](SoakMinute& s) { passes(s); s.mostObjects = 1000 + s.minute; }), false, false},
+  };
+  for (const Case& c : cases) {
+    const SoakVerdict v = JudgeSoak(c.minutes);
+    EXPECT_TRUE(v.judged) << c.what;
+    EXPECT_EQ(v.flat, c.flat) << c.what << ": " << v.text;
+    EXPECT_EQ(v.text.find("not judged") == std::string::npos, c.memoryJudged) << c.what << ": " << v.text;
+  }
 }
 
 // A bot's play moves the peak with every fight; what a scene load leaves is the same each time
