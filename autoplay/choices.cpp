@@ -69,12 +69,16 @@ int ChoosePickup(Vec3 position, const std::vector<PickupSighting>& pickups, cons
   return best;
 }
 
-int ChooseWeapon(const std::vector<SlotState>& slots, float distance) {
+int ChooseWeapon(const std::vector<SlotState>& slots, float distance, int current) {
+  auto usable = [&](int slot) {
+    const size_t s = static_cast<size_t>(slot);
+    return slot >= 0 && s < slots.size() && slots[s].held && slots[s].rounds > 0;
+  };
+  if (current != kLauncher && usable(current) && distance >= kShotgunRange && distance <= kRifleRange) return current;
   static constexpr int kClose[] = {kShotgun, kRifle, kPistol};
   static constexpr int kFar[] = {kRifle, kPistol, kShotgun};
   for (const int slot : distance < kShotgunRange ? kClose : kFar) {
-    const size_t s = static_cast<size_t>(slot);
-    if (s < slots.size() && slots[s].held && slots[s].rounds > 0) return slot;
+    if (usable(slot)) return slot;
   }
   return -1;
 }

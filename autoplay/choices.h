@@ -63,10 +63,13 @@ struct SlotState {
   bool held = false;  // the player has it
   int rounds = 0;     // in the magazine and in store
 };
-constexpr float kShotgunRange = 7.f;  // closer than this the shotgun is the best gun
+constexpr float kShotgunRange = 5.f;  // closer than this the shotgun is the best gun
+constexpr float kRifleRange = 10.f;   // farther than this the rifle or the pistol
 // The slot of the best gun with rounds for a target `distance` away (the launcher is kept for
-// groups); -1 when none has rounds.
-int ChooseWeapon(const std::vector<SlotState>& slots, float distance);
+// groups); -1 when none has rounds. Between the two ranges the gun in hand (`current`) is kept
+// while it has rounds: a change takes time, and a zombie walking across a single threshold would
+// have it change back and forth without a shot.
+int ChooseWeapon(const std::vector<SlotState>& slots, float distance, int current = -1);
 
 // A zombie at the heart of a group worth a grenade: at least `count` zombies within `radius` of
 // it, all of them between `nearest` and `farthest` from the bot (a blast too close hurts him too).

@@ -41,6 +41,7 @@ constexpr float kNearZombie = 12.f;     // closer than this a half-empty magazin
 constexpr float kButtonWait = 1.f;      // at a "Use" point: how long an interaction button may take
 constexpr float kFetchSeconds = 6.f;    // a pickup not taken by then is given up
 constexpr float kLongestView = 60.f;    // a shot that holds the view longer is taken as left live
+constexpr const char* kGoal = "the goal";  // what it heads for past the route's end
 constexpr float kLetThemCome = 10.f;    // playing to lose: unhurt this long, it goes to them
 
 bool Active(const std::string& path) {
@@ -59,10 +60,6 @@ bool InSight(Vec3 eye, Vec3 point, const GameObject* own, int layers) {
     if (&t->gameObject() == own) return true;
   }
   return false;
-}
-
-bool Holds(const std::vector<engine::Ref<engine::Component>>& list, const engine::Component* c) {
-  return std::any_of(list.begin(), list.end(), [&](const auto& r) { return r.get() == c; });
 }
 
 // The rounds a gun has for its current projectile, in the magazine and in store.
@@ -288,12 +285,12 @@ Controls MissionBot::Step() {
     Vec3 destination;
     bool walking = false, dash = false;
     if (toFail_) {
-      walking = Lose(p, destination);
+      walking = Lose(p, c, destination);
     } else {
       walking = Destination(p, c, destination);
-      dash = walking && heading_ == "the goal";
+      dash = walking && heading_ == kGoal;
       // Not off a wait for the story, nor away from a point being dealt with.
-      if (!waiting_ && arrivedAt_ < 0 && Fetch(p, destination)) {
+      if (!waiting_ && arrivedAt_ < 0 && Fetch(p, c, destination)) {
         walking = true;
         dash = false;
       }
@@ -306,7 +303,7 @@ Controls MissionBot::Step() {
     if (!toFail_) {
       const int target = ChooseTarget(p.eye, p.sightings, kRange);
       Arm(p, target, c);
-      Fight(p, target, c);
+      Fight(p, target, dash, c);
     }
   }
   // A tap is one frame down; the frame after it lets go, so the next one is a new press.
@@ -320,7 +317,7 @@ Controls MissionBot::Step() {
   return c;
 }
 
-bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination) {
+std::vector<RoutePoint> MissionBot::Route() const {
   std::vector<RoutePoint> points;
   if (const GameObject* route = GameObject::Find(missionPath_ + "/Route")) {
     for (const engine::Transform* t : route->transform().children()) {
@@ -328,6 +325,16 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
       points.push_back({o.name(), t->position(), KindOfTag(o.tag()), o.activeSelf()});
     }
   }
+  return points;
+}
+
+size_t MissionBot::RouteLength() const {
+  const GameObject* route = GameObject::Find(missionPath_ + "/Route");
+  return route ? static_cast<size_t>(route->transform().childCount()) : 0;
+}
+
+bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination) {
+  const std::vector<RoutePoint> points = Route();
   const float now = engine::Time::time();
   if (!routeTaken_) {
     routeTaken_ = true;
@@ -336,7 +343,7 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
   const GameObject* goal = GameObject::Find(missionPath_ + "/Goal");
   for (;;) {
     const RouteChoice choice = HeadFor(points, done_, goal && goal->activeInHierarchy());
-    heading_ = choice.point < points.size() ? points[choice.point].name : "the goal";
+    heading_ = choice.point < points.size() ? points[choice.point].name : kGoal;
     waiting_ = choice.wait;
     if (choice.wait) {
       // Waiting for the story to open the way: where the last point left it, the use key again
@@ -372,7 +379,14 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
       if (engine::Button* button = ShownInteractionButton(); button && !tapped_) c.button = button;
       finished = now - arrivedAt_ >= kButtonWait && !c.button;
     } else if (point.kind == PointKind::Clear) {
-      for (const Vec3& z : p.zombies) finished = finished && (z - p.position).magnitude() > kClearRadius;
+      // The zombies near enough to come for it; ones out of sight all the while (behind a gate
+      // still shut, patrolling a yard) do not hold it for ever.
+      for (size_t i = 0; i < p.zombies.size(); ++i) {
+        if ((p.zombies[i] - p.position).magnitude() > kClearRadius) continue;
+        finished = false;
+        if (p.sightings[i].visible) lastSeenHere_ = now;
+      }
+      finished = finished || now - std::max(arrivedAt_, lastSeenHere_) > kUnseenSeconds;
     }
     if (!finished) return false;
     lastKind_ = point.kind;
@@ -383,47 +397,48 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
   }
 }
 
-// A pickup worth the detour, unless it is waiting for the story where it stands.
-bool MissionBot::Fetch(const Perception& p, Vec3& destination) {
+// A pickup worth the detour; weapons and grenades need the use key once in reach.
+bool MissionBot::Fetch(const Perception& p, Controls& c, Vec3& destination) {
   std::vector<weapons::Pickup*> found = engine::FindObjectsOfType<weapons::Pickup>();
+  const float now = engine::Time::time();
   std::vector<PickupSighting> sightings;
   for (weapons::Pickup* pickup : found) {
     const Vec3 at = pickup->transform().position();
-    sightings.push_back({at, InSight(p.eye, at + Vec3{0, 0.3f, 0}, nullptr, p.layers), Holds(givenUp_, pickup)});
+    // Full health or a full store leaves it lying: one not taken after a while is left.
+    auto tried = std::find_if(tried_.begin(), tried_.end(), [&](const auto& t) { return t.first.get() == pickup; });
+    const bool givenUp = tried != tried_.end() && now - tried->second > kFetchSeconds;
+    sightings.push_back({at, InSight(p.eye, at + Vec3{0, 0.3f, 0}, nullptr, p.layers), givenUp});
   }
   const int chosen = ChoosePickup(p.position, sightings, p.zombies);
-  if (chosen < 0) {
-    fetching_ = nullptr;
-    return false;
-  }
+  if (chosen < 0) return false;
   weapons::Pickup* pickup = found[static_cast<size_t>(chosen)];
-  const float now = engine::Time::time();
-  if (fetching_.get() != pickup) {
-    fetching_ = pickup;
-    fetchingSince_ = now;
-  }
-  // Full health or a full store leaves it lying: it is not tried again.
-  if (now - fetchingSince_ > kFetchSeconds) {
-    givenUp_.emplace_back(pickup);
-    fetching_ = nullptr;
-    return false;
+  if (std::none_of(tried_.begin(), tried_.end(), [&](const auto& t) { return t.first.get() == pickup; })) {
+    tried_.emplace_back(pickup, now);
   }
   destination = pickup->transform().position();
+  if (!pickup->TakenOnReach() && (destination - p.position).magnitude() <= pickup->pickupDistance) c.use = true;
   return true;
 }
 
-// Playing to lose: no shot, and when the zombies do not come, it goes to the nearest one (or on
-// along the route, where the countdown or the zombies are).
-bool MissionBot::Lose(const Perception& p, Vec3& destination) {
+// Playing to lose: no shot. Hurt lately, it stands and lets them come; otherwise it goes to the
+// nearest zombie it can walk to, or on along the route, where the story sends the zombies (or a
+// countdown runs out), short of its last point, which may lie in the goal.
+bool MissionBot::Lose(const Perception& p, Controls& c, Vec3& destination) {
   if (engine::Time::time() - lastHurt_ < kLetThemCome) return false;
-  if (!p.zombies.empty()) {
-    destination = *std::min_element(p.zombies.begin(), p.zombies.end(), [&](Vec3 a, Vec3 b) {
-      return (a - p.position).magnitude() < (b - p.position).magnitude();
-    });
-    return true;
+  float nearest = std::numeric_limits<float>::max();
+  engine::NavMeshPath path;
+  for (const Vec3& z : p.zombies) {
+    const float d = (z - p.position).magnitude();
+    if (d >= nearest || !engine::NavMesh::CalculatePath(p.position, z, path) ||
+        path.status != engine::NavMeshPathStatus::PathComplete) {
+      continue;
+    }
+    nearest = d;
+    destination = z;
   }
-  Controls ignored;
-  return Destination(p, ignored, destination);
+  if (!p.zombies.empty() && nearest < std::numeric_limits<float>::max()) return true;
+  const size_t routeLength = RouteLength();
+  return routeLength > 1 && done_ + 1 < routeLength && Destination(p, c, destination);
 }
 
 // The gun for the distance, the launcher for a group, and reloading.
@@ -435,10 +450,10 @@ void MissionBot::Arm(const Perception& p, int target, Controls& c) {
       slots[kLauncher].held && slots[kLauncher].rounds > 0) {
     wanted = kLauncher;
   } else if (target >= 0) {
-    wanted = ChooseWeapon(slots, (p.sightings[static_cast<size_t>(target)].aimPoint - p.eye).magnitude());
+    wanted = ChooseWeapon(slots, (p.sightings[static_cast<size_t>(target)].aimPoint - p.eye).magnitude(), current);
   } else if (current == kLauncher || (current >= 0 && static_cast<size_t>(current) < slots.size() &&
                                       slots[static_cast<size_t>(current)].rounds == 0)) {
-    wanted = ChooseWeapon(slots, kRange);  // nothing in sight: the gun for what comes next
+    wanted = ChooseWeapon(slots, kRange, current);  // nothing in sight: the gun for what comes next
   }
   if (wanted >= 0 && wanted != current && !weapons::WeaponsManager::isSwitching()) c.weaponSlot = wanted;
   weapons::Firearms* gun = p.gun;
@@ -450,9 +465,10 @@ void MissionBot::Arm(const Perception& p, int target, Controls& c) {
   reloaded_ = c.reload;
 }
 
-void MissionBot::Fight(const Perception& p, int target, Controls& c) {
-  // Too close to fight: it runs clear first (a running player cannot fire).
-  const bool close = p.NearestZombie() < kKeepAway;
+void MissionBot::Fight(const Perception& p, int target, bool dash, Controls& c) {
+  // In its dash for the goal a zombie close by is run past (a running player cannot fire);
+  // anywhere else it is shot, walking on or standing.
+  const bool close = dash && p.NearestZombie() < kKeepAway;
   if (target < 0 || close) {
     c.run = c.run || close;
     fired_ = false;
@@ -486,6 +502,13 @@ void MissionBot::Walk(const Perception& p, Vec3 destination, bool toGoal, Contro
     plannedFor_ = destination;
     const engine::NavMeshHit end = engine::NavMesh::SamplePosition(destination, kGoalSearch);
     if (!end.hit || !engine::NavMesh::CalculatePath(position, end.position, path_)) path_.corners.clear();
+    // A long way round a door or gate that was shut when the mesh was built, while the way
+    // through it is open now: straight through, as a player would.
+    const float straight = GroundDistance(position, destination);
+    if (!path_.corners.empty() && path_.length() > 2 * straight + 10 &&
+        InSight(position + Vec3{0, 1, 0}, destination + Vec3{0, 1, 0}, nullptr, p.layers)) {
+      path_.corners.clear();
+    }
   }
   // Off the mesh, past its end or with no path (a door shut when the mesh was built): straight
   // for the point itself.
@@ -499,13 +522,20 @@ void MissionBot::Walk(const Perception& p, Vec3 destination, bool toGoal, Contro
   c.look = LookToward(p.forward, ahead, p.sensitivity);
   // Near the goal it makes a dash for it: zombies crowding the goal would otherwise keep it off.
   const bool dash = toGoal && GroundDistance(destination, position) < kDashDistance;
-  c.move = MoveToward(p.forward, AvoidingZombies(position, ahead, p.zombies, dash ? kKeepAway * 0.3f : kKeepAway));
+  // Playing to lose it walks into them.
+  const float keepAway = toFail_ ? 0.f : dash ? kKeepAway * 0.3f : kKeepAway;
+  c.move = MoveToward(p.forward, AvoidingZombies(position, ahead, p.zombies, keepAway));
   c.run = dash;
   // Caught on a corner or a prop: back off to one side for a moment, the other side next time.
   if (now >= nextCheck_) {
     if (nextCheck_ > 0 && (position - checkedAt_).magnitude() < 0.5f) {
-      sidestepUntil_ = now + 0.8f;
-      sidestep_ = -sidestep_;
+      // Longer each time it is caught again, the side kept for two tries: a short step to
+      // alternate sides only rocks it in front of a wide obstacle.
+      ++caught_;
+      sidestepUntil_ = now + 0.8f * static_cast<float>(std::min(caught_, 4));
+      if (caught_ % 2 == 1) sidestep_ = -sidestep_;
+    } else if (nextCheck_ > 0) {
+      caught_ = 0;
     }
     checkedAt_ = position;
     nextCheck_ = now + kStuckSeconds;

@@ -45,6 +45,7 @@ class MissionBot {
   static constexpr float kStuckSeconds = 1.5f; // without half a metre of progress: step aside
   static constexpr float kKeepAway = 5.f;      // runs past zombies closer than this, steering off them
   static constexpr float kClearRadius = 30.f;  // a "Clear" point waits for the zombies within this
+  static constexpr float kUnseenSeconds = 8.f;  // at a "Clear" point: none in sight this long is clear
   static constexpr float kReadingSeconds = 0.6f;  // a typed-out line is read before Return
   static constexpr float kUseAgainSeconds = 4.f;  // waiting after a "Use" point: the key again
   static constexpr float kMissionSeconds = 360.f; // of game time; longer counts as stuck
@@ -76,11 +77,13 @@ class MissionBot {
   bool ViewTaken();
   bool Converse(Controls& c);
   // Where to walk now along the route; false while it waits where it stands.
+  std::vector<RoutePoint> Route() const;
+  size_t RouteLength() const;
   bool Destination(const Perception& p, Controls& c, engine::Vec3& destination);
-  bool Fetch(const Perception& p, engine::Vec3& destination);
-  bool Lose(const Perception& p, engine::Vec3& destination);
+  bool Fetch(const Perception& p, Controls& c, engine::Vec3& destination);
+  bool Lose(const Perception& p, Controls& c, engine::Vec3& destination);
   void Arm(const Perception& p, int target, Controls& c);
-  void Fight(const Perception& p, int target, Controls& c);
+  void Fight(const Perception& p, int target, bool dash, Controls& c);
   void Walk(const Perception& p, engine::Vec3 destination, bool toGoal, Controls& c);
 
   int mission_;
@@ -106,6 +109,7 @@ class MissionBot {
   size_t done_ = 0;          // points before this one are behind
   float arrivedAt_ = -1;     // at the point being dealt with (Use, Clear), since
   bool usedHere_ = false;
+  float lastSeenHere_ = -1;  // at a "Clear" point: a zombie near it was last in sight
   float lastUse_ = -1;
   bool waiting_ = false;     // for a hidden point or the hidden goal
   PointKind lastKind_ = PointKind::Walk;  // of the last point reached
@@ -121,10 +125,8 @@ class MissionBot {
   // the bot for ever.
   float viewTakenSince_ = -1;
 
-  // Pickups: those it went for and could not take, and those within reach last frame.
-  std::vector<engine::Ref<engine::Component>> givenUp_;
-  engine::Ref<engine::Component> fetching_;
-  float fetchingSince_ = 0;
+  // Pickups: those it went for, since when; and those within reach last frame.
+  std::vector<std::pair<engine::Ref<engine::Component>, float>> tried_;
   std::vector<engine::Ref<engine::Component>> inReach_;
   std::vector<std::pair<engine::Ref<engine::Component>, bool>> doorsSeen_;  // and whether open
 
@@ -138,6 +140,7 @@ class MissionBot {
   float nextCheck_ = 0;
   float sidestepUntil_ = 0;
   float sidestep_ = 1;
+  int caught_ = 0;  // times in a row it was caught
   engine::NavMeshPath path_;
 };
 
