@@ -41,6 +41,7 @@ constexpr float kNearZombie = 12.f;     // closer than this a half-empty magazin
 constexpr float kButtonWait = 1.f;      // at a "Use" point: how long an interaction button may take
 constexpr float kFetchSeconds = 6.f;    // a pickup not taken by then is given up
 constexpr float kLongestView = 60.f;    // a shot that holds the view longer is taken as left live
+constexpr const char* kGoal = "the goal";  // what it heads for past the route's end
 constexpr float kLetThemCome = 10.f;    // playing to lose: unhurt this long, it goes to them
 
 bool Active(const std::string& path) {
@@ -59,10 +60,6 @@ bool InSight(Vec3 eye, Vec3 point, const GameObject* own, int layers) {
     if (&t->gameObject() == own) return true;
   }
   return false;
-}
-
-bool Holds(const std::vector<engine::Ref<engine::Component>>& list, const engine::Component* c) {
-  return std::any_of(list.begin(), list.end(), [&](const auto& r) { return r.get() == c; });
 }
 
 // The rounds a gun has for its current projectile, in the magazine and in store.
@@ -288,12 +285,12 @@ Controls MissionBot::Step() {
     Vec3 destination;
     bool walking = false, dash = false;
     if (toFail_) {
-      walking = Lose(p, destination);
+      walking = Lose(p, c, destination);
     } else {
       walking = Destination(p, c, destination);
-      dash = walking && heading_ == "the goal";
+      dash = walking && heading_ == kGoal;
       // Not off a wait for the story, nor away from a point being dealt with.
-      if (!waiting_ && arrivedAt_ < 0 && Fetch(p, destination)) {
+      if (!waiting_ && arrivedAt_ < 0 && Fetch(p, c, destination)) {
         walking = true;
         dash = false;
       }
@@ -320,7 +317,7 @@ Controls MissionBot::Step() {
   return c;
 }
 
-bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination) {
+std::vector<RoutePoint> MissionBot::Route() const {
   std::vector<RoutePoint> points;
   if (const GameObject* route = GameObject::Find(missionPath_ + "/Route")) {
     for (const engine::Transform* t : route->transform().children()) {
@@ -328,6 +325,16 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
       points.push_back({o.name(), t->position(), KindOfTag(o.tag()), o.activeSelf()});
     }
   }
+  return points;
+}
+
+size_t MissionBot::RouteLength() const {
+  const GameObject* route = GameObject::Find(missionPath_ + "/Route");
+  return route ? static_cast<size_t>(route->transform().childCount()) : 0;
+}
+
+bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination) {
+  const std::vector<RoutePoint> points = Route();
   const float now = engine::Time::time();
   if (!routeTaken_) {
     routeTaken_ = true;
@@ -336,7 +343,7 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
   const GameObject* goal = GameObject::Find(missionPath_ + "/Goal");
   for (;;) {
     const RouteChoice choice = HeadFor(points, done_, goal && goal->activeInHierarchy());
-    heading_ = choice.point < points.size() ? points[choice.point].name : "the goal";
+    heading_ = choice.point < points.size() ? points[choice.point].name : kGoal;
     waiting_ = choice.wait;
     if (choice.wait) {
       // Waiting for the story to open the way: where the last point left it, the use key again
@@ -390,47 +397,48 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
   }
 }
 
-// A pickup worth the detour, unless it is waiting for the story where it stands.
-bool MissionBot::Fetch(const Perception& p, Vec3& destination) {
+// A pickup worth the detour; weapons and grenades need the use key once in reach.
+bool MissionBot::Fetch(const Perception& p, Controls& c, Vec3& destination) {
   std::vector<weapons::Pickup*> found = engine::FindObjectsOfType<weapons::Pickup>();
+  const float now = engine::Time::time();
   std::vector<PickupSighting> sightings;
   for (weapons::Pickup* pickup : found) {
     const Vec3 at = pickup->transform().position();
-    sightings.push_back({at, InSight(p.eye, at + Vec3{0, 0.3f, 0}, nullptr, p.layers), Holds(givenUp_, pickup)});
+    // Full health or a full store leaves it lying: one not taken after a while is left.
+    auto tried = std::find_if(tried_.begin(), tried_.end(), [&](const auto& t) { return t.first.get() == pickup; });
+    const bool givenUp = tried != tried_.end() && now - tried->second > kFetchSeconds;
+    sightings.push_back({at, InSight(p.eye, at + Vec3{0, 0.3f, 0}, nullptr, p.layers), givenUp});
   }
   const int chosen = ChoosePickup(p.position, sightings, p.zombies);
-  if (chosen < 0) {
-    fetching_ = nullptr;
-    return false;
-  }
+  if (chosen < 0) return false;
   weapons::Pickup* pickup = found[static_cast<size_t>(chosen)];
-  const float now = engine::Time::time();
-  if (fetching_.get() != pickup) {
-    fetching_ = pickup;
-    fetchingSince_ = now;
-  }
-  // Full health or a full store leaves it lying: it is not tried again.
-  if (now - fetchingSince_ > kFetchSeconds) {
-    givenUp_.emplace_back(pickup);
-    fetching_ = nullptr;
-    return false;
+  if (std::none_of(tried_.begin(), tried_.end(), [&](const auto& t) { return t.first.get() == pickup; })) {
+    tried_.emplace_back(pickup, now);
   }
   destination = pickup->transform().position();
+  if (!pickup->TakenOnReach() && (destination - p.position).magnitude() <= pickup->pickupDistance) c.use = true;
   return true;
 }
 
-// Playing to lose: no shot, and when the zombies do not come, it goes to the nearest one (or on
-// along the route, where the countdown or the zombies are).
-bool MissionBot::Lose(const Perception& p, Vec3& destination) {
+// Playing to lose: no shot. Hurt lately, it stands and lets them come; otherwise it goes to the
+// nearest zombie it can walk to, or on along the route, where the story sends the zombies (or a
+// countdown runs out), short of its last point, which may lie in the goal.
+bool MissionBot::Lose(const Perception& p, Controls& c, Vec3& destination) {
   if (engine::Time::time() - lastHurt_ < kLetThemCome) return false;
-  if (!p.zombies.empty()) {
-    destination = *std::min_element(p.zombies.begin(), p.zombies.end(), [&](Vec3 a, Vec3 b) {
-      return (a - p.position).magnitude() < (b - p.position).magnitude();
-    });
-    return true;
+  float nearest = std::numeric_limits<float>::max();
+  engine::NavMeshPath path;
+  for (const Vec3& z : p.zombies) {
+    const float d = (z - p.position).magnitude();
+    if (d >= nearest || !engine::NavMesh::CalculatePath(p.position, z, path) ||
+        path.status != engine::NavMeshPathStatus::PathComplete) {
+      continue;
+    }
+    nearest = d;
+    destination = z;
   }
-  Controls ignored;
-  return Destination(p, ignored, destination);
+  if (!p.zombies.empty() && nearest < std::numeric_limits<float>::max()) return true;
+  const size_t routeLength = RouteLength();
+  return routeLength > 1 && done_ + 1 < routeLength && Destination(p, c, destination);
 }
 
 // The gun for the distance, the launcher for a group, and reloading.
@@ -514,7 +522,9 @@ void MissionBot::Walk(const Perception& p, Vec3 destination, bool toGoal, Contro
   c.look = LookToward(p.forward, ahead, p.sensitivity);
   // Near the goal it makes a dash for it: zombies crowding the goal would otherwise keep it off.
   const bool dash = toGoal && GroundDistance(destination, position) < kDashDistance;
-  c.move = MoveToward(p.forward, AvoidingZombies(position, ahead, p.zombies, dash ? kKeepAway * 0.3f : kKeepAway));
+  // Playing to lose it walks into them.
+  const float keepAway = toFail_ ? 0.f : dash ? kKeepAway * 0.3f : kKeepAway;
+  c.move = MoveToward(p.forward, AvoidingZombies(position, ahead, p.zombies, keepAway));
   c.run = dash;
   // Caught on a corner or a prop: back off to one side for a moment, the other side next time.
   if (now >= nextCheck_) {

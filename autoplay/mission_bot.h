@@ -77,9 +77,11 @@ class MissionBot {
   bool ViewTaken();
   bool Converse(Controls& c);
   // Where to walk now along the route; false while it waits where it stands.
+  std::vector<RoutePoint> Route() const;
+  size_t RouteLength() const;
   bool Destination(const Perception& p, Controls& c, engine::Vec3& destination);
-  bool Fetch(const Perception& p, engine::Vec3& destination);
-  bool Lose(const Perception& p, engine::Vec3& destination);
+  bool Fetch(const Perception& p, Controls& c, engine::Vec3& destination);
+  bool Lose(const Perception& p, Controls& c, engine::Vec3& destination);
   void Arm(const Perception& p, int target, Controls& c);
   void Fight(const Perception& p, int target, bool dash, Controls& c);
   void Walk(const Perception& p, engine::Vec3 destination, bool toGoal, Controls& c);
@@ -123,10 +125,8 @@ class MissionBot {
   // the bot for ever.
   float viewTakenSince_ = -1;
 
-  // Pickups: those it went for and could not take, and those within reach last frame.
-  std::vector<engine::Ref<engine::Component>> givenUp_;
-  engine::Ref<engine::Component> fetching_;
-  float fetchingSince_ = 0;
+  // Pickups: those it went for, since when; and those within reach last frame.
+  std::vector<std::pair<engine::Ref<engine::Component>, float>> tried_;
   std::vector<engine::Ref<engine::Component>> inReach_;
   std::vector<std::pair<engine::Ref<engine::Component>, bool>> doorsSeen_;  // and whether open
 
