@@ -1,5 +1,6 @@
 #include "weapons/player_camera.h"
 
+#include "engine/camera_rig.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/registry.h"
@@ -93,6 +94,22 @@ engine::Routine PlayerCamera::ShakeRoutine(float duration, float strength) {
   shakeStrength_ = 0.f;
 }
 
+void PlayerCamera::LateUpdate() {
+  engine::Camera* eye = mainCamera.get();
+  engine::Camera* gun = secondCamera.get();
+  if (!eye || !gun) return;
+  // The brain may pick its shot after this runs: ask for the shot that is live now.
+  const bool shot = eye->gameObject().GetComponent<engine::CameraBrain>() && engine::CameraBrain::PickLive();
+  if (shot == weaponHidden_) return;
+  weaponHidden_ = shot;
+  if (shot) {
+    weaponWasEnabled_ = gun->enabledSelf();
+    gun->SetEnabled(false);
+  } else {
+    gun->SetEnabled(weaponWasEnabled_);
+  }
+}
+
 std::string PlayerCamera::hitName() const {
   return isHitted_ && hitCollider_ ? hitCollider_->gameObject().name() : std::string();
 }
@@ -104,6 +121,7 @@ void PlayerCamera::Describe(engine::TypeBuilder<PlayerCamera>& t) {
       .Property("hitDistance", std::function<float(const PlayerCamera&)>([](const PlayerCamera& c) { return c.hit_.distance; }))
       .Property("hitObject", &PlayerCamera::hitName)
       .Property("isShaking", &PlayerCamera::isShaking)
+      .Property("weaponViewHidden", &PlayerCamera::weaponViewHidden)
       .Property("shakeStrength", &PlayerCamera::shakeStrength)
       .Op("UpdateHit", &PlayerCamera::UpdateHitHere)
       .Op("ShakeOneShot", &PlayerCamera::Shake);

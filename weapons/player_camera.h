@@ -44,6 +44,11 @@ class PlayerCamera : public engine::Component {
   // The dead player's view holds still: any shake stops.
   static void PlayerDie();
 
+  // The weapon camera draws only over the player's own view: while a camera shot (a virtual
+  // camera on the view camera's brain) is live it is switched off, and given back after.
+  void LateUpdate() override;
+  bool weaponViewHidden() const { return weaponHidden_; }
+
   bool isShaking() const { return shaking_; }
   float shakeStrength() const { return shakeStrength_; }
   std::string hitName() const;
@@ -58,6 +63,8 @@ class PlayerCamera : public engine::Component {
   engine::Ref<engine::Collider> hitCollider_;  // the hit's collider, read safely later
   bool isHitted_ = false;
   bool shaking_ = false;
+  bool weaponHidden_ = false;
+  bool weaponWasEnabled_ = true;
   float shakeStrength_ = 0.f;
   engine::Quat restRotation_;
 };

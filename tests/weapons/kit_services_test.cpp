@@ -2,12 +2,15 @@
 // crosshair and the HUD refresh.
 #include <gtest/gtest.h>
 
+#include "engine/camera_rig.h"
 #include "engine/scene.h"
+#include "engine/ui.h"
 #include "tests/weapons/weapons_fixture.h"
 #include "weapons/ammo_backpack.h"
 #include "weapons/game_settings.h"
 #include "weapons/hud_elements.h"
 #include "weapons/level_cache.h"
+#include "weapons/player_camera.h"
 #include "weapons/weapons_manager.h"
 
 namespace {
@@ -278,6 +281,53 @@ TEST_F(HudTest, UpdateAllWithoutSettingsWritesOneLine) {
   GameSettings::SetDamageIndication(EDamageIndication::OFF);
   EXPECT_EQ(settings->damageIndication, EDamageIndication::OFF);
   GameSettings::ForgetCached();
+}
+
+}  // namespace
+
+namespace {
+
+// A close-up or a camera shot is not the player's view: the gun drawn over it would hang in the
+// air beside the survivor's face.
+class PlayerCameraTest : public testing_weapons::WeaponsTest {
+ protected:
+  void SetUp() override {
+    WeaponsTest::SetUp();
+    engine::RegisterCameraRigTypes();
+  }
+};
+
+TEST_F(PlayerCameraTest, TheWeaponCameraDrawsOnlyOverThePlayersOwnView) {
+  struct Case {
+    const char* what;
+    bool gunOnBefore;
+  };
+  for (const Case c : {Case{"a shown gun comes back after the shot", true}, Case{"a hidden gun stays hidden", false}}) {
+    engine::Camera* gun = nullptr;
+    engine::VirtualCamera* shot = nullptr;
+    Scene("Shot", [&](runtime::World& w) {
+      auto* eyeObject = w.CreateObject("ViewCamera");
+      auto* eye = Put<engine::Camera>(eyeObject);
+      Put<engine::CameraBrain>(eyeObject);
+      gun = Put<engine::Camera>(w.CreateObject("WeaponCamera", &eyeObject->transform()));
+      auto* rig = Put<PlayerCamera>(w.CreateObject("CameraRig"));
+      rig->mainCamera.Reset(eye);
+      rig->secondCamera.Reset(gun);
+      shot = Put<engine::VirtualCamera>(w.CreateObject("CloseUp"));
+      shot->SetEnabled(false);
+    });
+    gun->SetEnabled(c.gunOnBefore);
+    Frames(1);
+    EXPECT_EQ(gun->enabledSelf(), c.gunOnBefore) << c.what;
+    shot->SetEnabled(true);
+    Frames(1);
+    EXPECT_FALSE(gun->enabledSelf()) << c.what;
+    EXPECT_TRUE(PlayerCamera::Instance()->weaponViewHidden()) << c.what;
+    shot->SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(gun->enabledSelf(), c.gunOnBefore) << c.what;
+    EXPECT_FALSE(PlayerCamera::Instance()->weaponViewHidden()) << c.what;
+  }
 }
 
 }  // namespace
