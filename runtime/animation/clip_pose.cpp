@@ -1,6 +1,7 @@
 #include "runtime/animation/clip_pose.h"
 
 #include "engine/math.h"
+#include "runtime/core/world.h"
 
 namespace runtime::animation {
 
@@ -98,10 +99,15 @@ bool StillAt(const engine::Transform& t, std::string_view path, const engine::Tr
 engine::Transform* PartTable::Target(int slot, engine::Transform& root) {
   Part& part = parts_[static_cast<size_t>(slot)];
   if (part.path.empty()) return &root;
+  const long changes = runtime::World::HierarchyChanges();
+  if (part.checkedAt == changes && part.checkedRoot == &root) return part.target.get();
   engine::Transform* t = part.target.get();
-  if (t && StillAt(*t, part.path, root)) return t;
-  t = root.Find(part.path);
-  part.target.Reset(t);
+  if (!t || !StillAt(*t, part.path, root)) {
+    t = root.Find(part.path);
+    part.target.Reset(t);
+  }
+  part.checkedAt = t ? changes : -1;
+  part.checkedRoot = &root;
   return t;
 }
 

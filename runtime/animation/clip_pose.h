@@ -39,6 +39,10 @@ class PartTable {
   struct Part {
     std::string path;
     engine::Ref<engine::Transform> target;
+    // Found or checked below `checkedRoot` when the world's hierarchy changes stood at
+    // `checkedAt`: until the next change (a rename, a reparent, a destroy) it is still there.
+    long checkedAt = -1;
+    const engine::Transform* checkedRoot = nullptr;
   };
   struct ClipSlots {
     std::shared_ptr<const engine::AnimationClip> clip;  // held, so its address is never another's

@@ -125,6 +125,13 @@ class PhysicsWorld {
   // The objects whose shapes touch or overlap `probe`'s.
   void Contacts(btCollisionObject& probe, int mask, bool triggers, std::vector<const btCollisionObject*>& out);
   void Build(ColliderState& st, bool warn = true);
+  // The colliders the step's later passes look at, in the order of states_: those moved by
+  // physics (bodies, character movers) and the triggers. Made again after a collider joins, leaves
+  // or is rebuilt, so that a step does not walk thousands of hit zones for the few bodies.
+  const std::vector<ColliderState*>& Moving();
+  const std::vector<ColliderState*>& Triggers();
+  void KnowLists();
+  void ListsChanged() { listsKnown_ = false; }
   int MaskOf(int layer) const;
   void GatherCollisions();
   void GatherTriggers();
@@ -144,6 +151,8 @@ class PhysicsWorld {
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
   std::vector<std::unique_ptr<ColliderState>> states_;
   std::unordered_map<std::uint64_t, ColliderState*> byId_;
+  std::vector<ColliderState*> moving_, triggers_;
+  bool listsKnown_ = false;
   std::uint64_t nextId_ = 1;
   std::array<unsigned, 32> matrix_{};
   engine::Vec3 gravity_{0, -9.81f, 0};

@@ -146,6 +146,7 @@ btTransform PhysicsWorld::NotePose(ColliderState& st) {
 
 // The body remembers which collider is its shape, so that its calls find it without a search.
 void PhysicsWorld::SetBody(ColliderState& st, Rigidbody* body) {
+  ListsChanged();
   if (st.body && st.body->state_ == &st) st.body->state_ = nullptr;
   st.body = body;
   if (body) body->state_ = &st;
@@ -160,6 +161,7 @@ void PhysicsWorld::Add(Collider& c) {
   st->ref.Reset(&c);
   c.state_ = st.get();
   byId_[st->id] = st.get();
+  ListsChanged();
   states_.push_back(std::move(st));
   Build(*c.state_, false);
   // A collider that becomes a body's shape takes over from a static copy of itself.
@@ -176,6 +178,7 @@ void PhysicsWorld::Remove(Collider& c) {
   bool wasBody = st->body != nullptr;
   SetBody(*st, nullptr);
   std::erase_if(states_, [st](const auto& p) { return p.get() == st; });
+  ListsChanged();
   if (wasBody && !c.gameObject().destroyed()) RebuildObject(c.gameObject());
 }
 
@@ -185,9 +188,32 @@ void PhysicsWorld::RebuildObject(engine::GameObject& object) {
   }
 }
 
+void PhysicsWorld::KnowLists() {
+  if (listsKnown_) return;
+  moving_.clear();
+  triggers_.clear();
+  for (auto& p : states_) {
+    if (p->movedByPhysics()) moving_.push_back(p.get());
+    if (p->trigger) triggers_.push_back(p.get());
+  }
+  listsKnown_ = true;
+}
+
+const std::vector<ColliderState*>& PhysicsWorld::Moving() {
+  KnowLists();
+  return moving_;
+}
+
+const std::vector<ColliderState*>& PhysicsWorld::Triggers() {
+  KnowLists();
+  return triggers_;
+}
+
 int PhysicsWorld::MaskOf(int layer) const { return static_cast<int>(matrix_[layer & 31]); }
 
 void PhysicsWorld::Build(ColliderState& st, bool warn) {
+  ListsChanged();
+  st.trigger = false;
   if (st.object) {
     dynamics_->removeCollisionObject(st.object.get());
     st.object.reset();
@@ -240,6 +266,7 @@ void PhysicsWorld::Build(ColliderState& st, bool warn) {
     obj->setCollisionFlags(flags);
     obj->setUserPointer(&st);
     st.object = std::move(obj);
+    st.trigger = c.isTrigger;
     dynamics_->addCollisionObject(st.object.get(), group, MaskOf(st.layer));
     BroadphaseMoved();
   }
@@ -344,7 +371,7 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::FixedStep() {
   float dt = world_.time().fixedDeltaTime;
   SyncTransforms();
-  for (auto& p : states_) {
+  for (ColliderState* p : Moving()) {
     ColliderState& st = *p;
     if (!st.body || !st.object || st.body->isKinematic) continue;
     auto* b = static_cast<btRigidBody*>(st.object.get());
@@ -356,7 +383,7 @@ void PhysicsWorld::FixedStep() {
   dynamics_->stepSimulation(dt, 0, dt);
   BroadphaseMoved();
   // Dynamic bodies write their pose back.
-  for (auto& p : states_) {
+  for (ColliderState* p : Moving()) {
     ColliderState& st = *p;
     if (!st.body || !st.object || st.body->isKinematic) continue;
     auto* b = static_cast<btRigidBody*>(st.object.get());
@@ -374,7 +401,7 @@ void PhysicsWorld::FixedStep() {
 }
 
 void PhysicsWorld::KeepStepPoses(bool afterStep) {
-  for (auto& p : states_) {
+  for (ColliderState* p : Moving()) {
     ColliderState& st = *p;
     if (!st.movedByPhysics()) continue;
     const engine::Transform& t = st.collider->transform();
