@@ -95,6 +95,9 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   dynamics_->setGravity(Bt(gravity_));
+  // Bullet's step refreshes the bounds of its active objects only; what frame code moves gets
+  // its bounds in SyncTransforms. Every object's bounds each step were thousands for a crowd.
+  dynamics_->setForceUpdateAllAabbs(false);
   for (auto& m : matrix_) m = ~0u;
   world.pipeline().Hook(Phase::PhysicsPoses, "physics", [this] { KeepStepPoses(false); });
   world.pipeline().Hook(Phase::Physics, "physics", [this] { FixedStep(); });
@@ -264,6 +267,9 @@ void PhysicsWorld::Build(ColliderState& st, bool warn) {
       flags = btCollisionObject::CF_KINEMATIC_OBJECT | (c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
     }
     obj->setCollisionFlags(flags);
+    // A hit zone riding on a body makes no contacts (DynamicPairsOnly) and is moved only by
+    // SyncTransforms: asleep, the step leaves its bounds alone. Bullet's queries ignore sleep.
+    if (st.owner && !c.isTrigger && !st.isController()) obj->setActivationState(ISLAND_SLEEPING);
     obj->setUserPointer(&st);
     st.object = std::move(obj);
     st.trigger = c.isTrigger;
