@@ -79,14 +79,17 @@ class PoseBlend {
   bool empty() const { return order_.empty(); }
 
  private:
+  // One value per channel, so that a crowd's poses, written every frame, take fewer cache lines.
+  template <class T>
   struct Channel {
-    engine::Vec3 value;
-    engine::Quat rotation;
+    T value;
     float weight = 0.f;  // of the clips mixed in so far
     float cover = 1.f;   // below 1: only an overlay keys it, mixed with the transform's own value
   };
   struct Entry {
-    Channel position, rotation, scale;
+    Channel<engine::Vec3> position;
+    Channel<engine::Quat> rotation;
+    Channel<engine::Vec3> scale;
     bool keyed = false;
   };
   Entry& At(int slot);
