@@ -149,7 +149,15 @@ class PhysicsWorld {
   std::unique_ptr<btOverlapFilterCallback> pairFilter_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
-  std::vector<std::unique_ptr<ColliderState>> states_;
+  // The colliders in the order they joined. Their states live in chunks, side by side, so that
+  // the step's walk over thousands of them reads memory in order; a removed one's slot is reused.
+  ColliderState* NewState();
+  void FreeState(ColliderState* st);
+  static constexpr size_t kChunk = 64;
+  std::vector<std::unique_ptr<ColliderState[]>> chunks_;
+  size_t chunkUsed_ = kChunk;
+  std::vector<ColliderState*> freeStates_;
+  std::vector<ColliderState*> states_;
   std::unordered_map<std::uint64_t, ColliderState*> byId_;
   std::vector<ColliderState*> moving_, triggers_;
   bool listsKnown_ = false;

@@ -107,10 +107,31 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
 PhysicsWorld::~PhysicsWorld() {
   for (auto& st : states_) {
     if (st->object) dynamics_->removeCollisionObject(st->object.get());
-    if (st->collider && st->collider->state_ == st.get()) st->collider->state_ = nullptr;
+    if (st->collider && st->collider->state_ == st) st->collider->state_ = nullptr;
     SetBody(*st, nullptr);
   }
   states_.clear();
+  freeStates_.clear();
+  chunks_.clear();
+}
+
+ColliderState* PhysicsWorld::NewState() {
+  if (!freeStates_.empty()) {
+    ColliderState* st = freeStates_.back();
+    freeStates_.pop_back();
+    return st;
+  }
+  if (chunkUsed_ == kChunk) {
+    chunks_.push_back(std::make_unique<ColliderState[]>(kChunk));
+    chunkUsed_ = 0;
+  }
+  return &chunks_.back()[chunkUsed_++];
+}
+
+void PhysicsWorld::FreeState(ColliderState* st) {
+  std::destroy_at(st);
+  std::construct_at(st);
+  freeStates_.push_back(st);
 }
 
 PhysicsWorld* PhysicsWorld::Find() {
@@ -157,15 +178,15 @@ void PhysicsWorld::SetBody(ColliderState& st, Rigidbody* body) {
 
 void PhysicsWorld::Add(Collider& c) {
   if (c.state_) return;
-  auto st = std::make_unique<ColliderState>();
+  ColliderState* st = NewState();
   st->id = nextId_++;
   st->collider = &c;
   st->kind = KindOf(c);
   st->ref.Reset(&c);
-  c.state_ = st.get();
-  byId_[st->id] = st.get();
+  c.state_ = st;
+  byId_[st->id] = st;
   ListsChanged();
-  states_.push_back(std::move(st));
+  states_.push_back(st);
   Build(*c.state_, false);
   // A collider that becomes a body's shape takes over from a static copy of itself.
   if (c.state_->body) RebuildObject(c.gameObject());
@@ -180,7 +201,8 @@ void PhysicsWorld::Remove(Collider& c) {
   c.state_ = nullptr;
   bool wasBody = st->body != nullptr;
   SetBody(*st, nullptr);
-  std::erase_if(states_, [st](const auto& p) { return p.get() == st; });
+  std::erase(states_, st);
+  FreeState(st);
   ListsChanged();
   if (wasBody && !c.gameObject().destroyed()) RebuildObject(c.gameObject());
 }
@@ -196,8 +218,8 @@ void PhysicsWorld::KnowLists() {
   moving_.clear();
   triggers_.clear();
   for (auto& p : states_) {
-    if (p->movedByPhysics()) moving_.push_back(p.get());
-    if (p->trigger) triggers_.push_back(p.get());
+    if (p->movedByPhysics()) moving_.push_back(p);
+    if (p->trigger) triggers_.push_back(p);
   }
   listsKnown_ = true;
 }
