@@ -162,18 +162,20 @@ struct RayThroughTree : btBroadphaseRayCallback, btDbvt::ICollide {
   void Process(const btDbvtNode* leaf) override { process(static_cast<const btBroadphaseProxy*>(leaf->data)); }
 };
 
+struct GroupsOfLeaves : btDbvt::ICollide {
+  int groups = 0;
+  void Process(const btDbvtNode* leaf) override {
+    groups |= static_cast<const btBroadphaseProxy*>(leaf->data)->m_collisionFilterGroup;
+  }
+};
+
 }  // namespace
 
 int PhysicsWorld::MovingGroups() {
   if (!movingGroupsKnown_) {
-    // The moving tree's proxies are the ones on the stage lists before the last (resting) one:
-    // walking those lists reads each proxy once, without the tree's nodes.
-    movingGroups_ = 0;
-    for (int stage = 0; stage < btDbvtBroadphase::STAGECOUNT; ++stage) {
-      for (const btDbvtProxy* p = broadphase_->m_stageRoots[stage]; p; p = p->links[1]) {
-        movingGroups_ |= p->m_collisionFilterGroup;
-      }
-    }
+    GroupsOfLeaves leaves;
+    if (const btDbvtNode* root = broadphase_->m_sets[0].m_root) btDbvt::enumLeaves(root, leaves);
+    movingGroups_ = leaves.groups;
     movingGroupsKnown_ = true;
   }
   return movingGroups_;
