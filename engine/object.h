@@ -165,17 +165,18 @@ class Transform final : public Component {
   // children are stale too, so the walk stops at the first one already marked.
   void MarkMoved();
   void Refresh() const;
+  // World values, derived through the parents when first read after a change; first, and
+  // together with the version, so that a reader checking for a move reads one cache line.
+  std::uint64_t worldVersion_ = 0;
+  mutable bool stale_ = true;
+  mutable Vec3 worldPosition_;
+  mutable Quat worldRotation_;
+  mutable Vec3 worldScale_ = Vec3::one();
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::one();
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
-  // World values, derived through the parents when first read after a change.
-  mutable Vec3 worldPosition_;
-  mutable Quat worldRotation_;
-  mutable Vec3 worldScale_ = Vec3::one();
-  mutable bool stale_ = true;
-  std::uint64_t worldVersion_ = 0;
 };
 
 class GameObject final : public Object {
@@ -188,7 +189,7 @@ class GameObject final : public Object {
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
   const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name);
   const std::string& tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }

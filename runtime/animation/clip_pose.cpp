@@ -1,6 +1,9 @@
 #include "runtime/animation/clip_pose.h"
 
+#include <type_traits>
+
 #include "engine/math.h"
+#include "runtime/core/world.h"
 
 namespace runtime::animation {
 
@@ -98,10 +101,15 @@ bool StillAt(const engine::Transform& t, std::string_view path, const engine::Tr
 engine::Transform* PartTable::Target(int slot, engine::Transform& root) {
   Part& part = parts_[static_cast<size_t>(slot)];
   if (part.path.empty()) return &root;
+  const long changes = runtime::World::HierarchyChanges();
+  if (part.checkedAt == changes && part.checkedRoot == &root) return part.target.get();
   engine::Transform* t = part.target.get();
-  if (t && StillAt(*t, part.path, root)) return t;
-  t = root.Find(part.path);
-  part.target.Reset(t);
+  if (!t || !StillAt(*t, part.path, root)) {
+    t = root.Find(part.path);
+    part.target.Reset(t);
+  }
+  part.checkedAt = t ? changes : -1;
+  part.checkedRoot = &root;
   return t;
 }
 
@@ -130,7 +138,7 @@ void PoseBlend::Add(const std::shared_ptr<const engine::AnimationClip>& clip, fl
     Entry& e = At(slots[i]);
     if (!track.positionKeys.empty()) MixVector(e.position.value, e.position.weight, SampleVector(track.positionKeys, t), weight);
     if (!track.rotationKeys.empty()) {
-      MixRotation(e.rotation.rotation, e.rotation.weight, SampleRotation(track.rotationKeys, t), weight);
+      MixRotation(e.rotation.value, e.rotation.weight, SampleRotation(track.rotationKeys, t), weight);
     }
     if (!track.scaleKeys.empty()) MixVector(e.scale.value, e.scale.weight, SampleVector(track.scaleKeys, t), weight);
   }
@@ -143,19 +151,19 @@ void PoseBlend::Overlay(const PoseBlend& over, float weight) {
     const Entry& o = over.entries_[static_cast<size_t>(slot)];
     Entry& e = At(slot);
     // A channel this pose lacks blends from the transform's own value when it is written.
-    auto mix = [&](Channel& c, const Channel& oc, bool rotation) {
+    auto mix = [&](auto& c, const auto& oc) {
       if (oc.weight <= 0.f) return;
       if (c.weight <= 0.f) {
         c = oc;
         c.cover = weight;
         return;
       }
-      if (rotation) c.rotation = Slerp(c.rotation, oc.rotation, weight);
+      if constexpr (std::is_same_v<decltype(c.value), Quat>) c.value = Slerp(c.value, oc.value, weight);
       else c.value = Lerp(c.value, oc.value, weight);
     };
-    mix(e.position, o.position, false);
-    mix(e.rotation, o.rotation, true);
-    mix(e.scale, o.scale, false);
+    mix(e.position, o.position);
+    mix(e.rotation, o.rotation);
+    mix(e.scale, o.scale);
   }
 }
 
@@ -169,7 +177,7 @@ void PoseBlend::ApplyTo(engine::Transform& root, const RestOf& restOf) const {
                         (e.scale.weight > 0.f && e.scale.cover < 1.f);
     if (partly && restOf) rest = restOf(parts_->Path(slot), *target);
     if (e.position.weight > 0.f) target->SetLocalPosition(Lerp(rest.position, e.position.value, e.position.cover));
-    if (e.rotation.weight > 0.f) target->SetLocalRotation(Slerp(rest.rotation, e.rotation.rotation, e.rotation.cover));
+    if (e.rotation.weight > 0.f) target->SetLocalRotation(Slerp(rest.rotation, e.rotation.value, e.rotation.cover));
     if (e.scale.weight > 0.f) target->SetLocalScale(Lerp(rest.scale, e.scale.value, e.scale.cover));
   }
 }

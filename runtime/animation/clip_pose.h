@@ -39,6 +39,10 @@ class PartTable {
   struct Part {
     std::string path;
     engine::Ref<engine::Transform> target;
+    // Found or checked below `checkedRoot` when the world's hierarchy changes stood at
+    // `checkedAt`: until the next change (a rename, a reparent, a destroy) it is still there.
+    long checkedAt = -1;
+    const engine::Transform* checkedRoot = nullptr;
   };
   struct ClipSlots {
     std::shared_ptr<const engine::AnimationClip> clip;  // held, so its address is never another's
@@ -75,14 +79,17 @@ class PoseBlend {
   bool empty() const { return order_.empty(); }
 
  private:
+  // One value per channel, so that a crowd's poses, written every frame, take fewer cache lines.
+  template <class T>
   struct Channel {
-    engine::Vec3 value;
-    engine::Quat rotation;
+    T value;
     float weight = 0.f;  // of the clips mixed in so far
     float cover = 1.f;   // below 1: only an overlay keys it, mixed with the transform's own value
   };
   struct Entry {
-    Channel position, rotation, scale;
+    Channel<engine::Vec3> position;
+    Channel<engine::Quat> rotation;
+    Channel<engine::Vec3> scale;
     bool keyed = false;
   };
   Entry& At(int slot);

@@ -282,6 +282,11 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
   return out;
 }
 
+void GameObject::SetName(std::string name) {
+  name_ = std::move(name);
+  runtime::World::NoteHierarchyChange();
+}
+
 void GameObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31) {
     Log::Warning(Log::Str("SetLayer: layer ", layer, " of '", name_, "' is outside 0..31"));

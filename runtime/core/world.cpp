@@ -93,6 +93,7 @@ long World::ScenesStarted() { return Context::Current().scenesStarted; }
 namespace {
 // Process-wide and never reset, so that a search made in one world is never taken for another's.
 long gArrivals = 0;
+long gHierarchyChanges = 0;
 long gWorldSwitches = 0;
 struct ArrivalWatch {
   bool (*matches)(const Component&);
@@ -106,6 +107,8 @@ void CountWatched(const Component& c) {
 }
 }  // namespace
 long World::SceneArrivals() { return gArrivals; }
+long World::HierarchyChanges() { return gHierarchyChanges; }
+void World::NoteHierarchyChange() { ++gHierarchyChanges; }
 int World::WatchArrivals(bool (*matches)(const Component&)) {
   gWatches.push_back({matches});
   return static_cast<int>(gWatches.size()) - 1;
@@ -228,6 +231,7 @@ void World::AbandonBuilding() {
   // Marked first, then swept out of every list in one pass each: erasing one by one made
   // dropping a large scene quadratic.
   std::vector<Transform*> parents;  // older objects that got built children
+  if (!dropped.empty()) NoteHierarchyChange();
   for (auto& o : dropped) {
     for (auto& c : o->components_) c->destroyed_ = true;
     o->destroyed_ = true;
@@ -410,6 +414,7 @@ void World::RunPendingStarts() {
 // ---------------------------------------------------------------- hierarchy
 
 void World::Detach(Transform& t) {
+  NoteHierarchyChange();
   if (t.parent_) {
     auto& siblings = t.parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
@@ -566,6 +571,7 @@ void World::DestroyComponentNow(Component& c) {
 
 void World::DestroyNow(GameObject& object) {
   if (object.destroyed()) return;
+  NoteHierarchyChange();
   // A sweep takes the destroyed roots out at its end in one pass (SweepRoots): a search of the
   // root list per object made many destroys a frame quadratic.
   if (object.transform_->parent_ || !sweepingRoots_) {

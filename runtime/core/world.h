@@ -69,6 +69,10 @@ class World {
   static long ScenesStarted();
   // Components woken or enabled and objects shown, by any world.
   static long SceneArrivals();
+  // Objects renamed, reparented or destroyed, by any world: a path found below a root holds
+  // while this stands still.
+  static long HierarchyChanges();
+  static void NoteHierarchyChange();
   // Arrivals of the components a watch matches, plus switches of the current world.
   static int WatchArrivals(bool (*matches)(const engine::Component&));
   static long ArrivalsOf(int watch);

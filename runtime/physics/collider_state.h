@@ -25,40 +25,44 @@ enum class ShapeKind { Box, Sphere, Controller, Capsule, Mesh, Terrain, None };
 struct ColliderState {
   ColliderState();
   ~ColliderState();
-  std::uint64_t id = 0;
+  // What every step reads for every collider comes first, so that the sync of a collider that did
+  // not change touches two cache lines of its state rather than the whole of it.
   engine::Collider* collider = nullptr;
-  engine::Ref<engine::Collider> ref;
-  ShapeKind kind = ShapeKind::None;
   engine::Rigidbody* body = nullptr;  // set when this collider is the shape of a (dynamic or kinematic) body
-  // The body this collider belongs to, its own or a parent's; compared only, never followed.
-  const engine::Rigidbody* owner = nullptr;
-  bool kinematic = false;
+  std::unique_ptr<btCollisionObject> object;
+  ShapeKind kind = ShapeKind::None;
+  int layer = 0;
   float mass = 0;
+  bool kinematic = false;
   bool isTerrain = false;
   bool isMesh = false;
-  int layer = 0;
+  // Added with no usable shape: code often fills the fields in right after adding the
+  // component, so the warning waits for the next step.
+  bool warnPending = false;
+  // Its object was made as a trigger (the shape key holds isTrigger, so a change rebuilds it).
+  bool trigger = false;
+  // The pose last given to Bullet, and the transform's world version it came from: a transform
+  // that has not changed since is not looked at again.
+  std::uint64_t poseVersion = ~0ull;
   std::array<float, 12> key{};  // shape parameters; a change rebuilds the shape
+  engine::Vec3 posePosition;
+  engine::Quat poseRotation;
   engine::Vec3 offset;          // from the transform's position to the shape's centre, before rotation
+  std::uint64_t id = 0;
+  engine::Ref<engine::Collider> ref;
+  // The body this collider belongs to, its own or a parent's; compared only, never followed.
+  const engine::Rigidbody* owner = nullptr;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   std::vector<float> meshVertices;
   std::vector<int> meshIndices;
   std::vector<float> heights;
-  std::unique_ptr<btCollisionObject> object;
-  // The pose last given to Bullet, and the transform's world version it came from: a transform
-  // that has not changed since is not looked at again.
-  engine::Vec3 posePosition;
-  engine::Quat poseRotation;
-  std::uint64_t poseVersion = ~0ull;
   engine::Vec3 preVelocity;
   std::vector<std::uint64_t> inside;  // triggers: colliders overlapping after the last step
   // Bodies and character movers: the transform after the last two fixed steps (see step_poses.h).
   bool posed = false;
   engine::Vec3 previousPosition, currentPosition;
   engine::Quat previousRotation, currentRotation;
-  // Added with no usable shape: code often fills the fields in right after adding the
-  // component, so the warning waits for the next step.
-  bool warnPending = false;
 
   bool isController() const { return kind == ShapeKind::Controller; }
   // Moved by the simulation or by the character mover, rather than by frame code alone.

@@ -69,8 +69,8 @@ void PhysicsWorld::GatherCollisions() {
 
 void PhysicsWorld::GatherTriggers() {
   std::vector<const btCollisionObject*> found;
-  for (size_t i = 0; i < states_.size(); ++i) {
-    ColliderState& trig = *states_[i];
+  for (ColliderState* t : Triggers()) {
+    ColliderState& trig = *t;
     if (!trig.collider->isTrigger || !trig.object) continue;
     found.clear();
     Contacts(*trig.object, ~0, true, found);

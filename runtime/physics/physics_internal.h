@@ -125,6 +125,13 @@ class PhysicsWorld {
   // The objects whose shapes touch or overlap `probe`'s.
   void Contacts(btCollisionObject& probe, int mask, bool triggers, std::vector<const btCollisionObject*>& out);
   void Build(ColliderState& st, bool warn = true);
+  // The colliders the step's later passes look at, in the order of states_: those moved by
+  // physics (bodies, character movers) and the triggers. Made again after a collider joins, leaves
+  // or is rebuilt, so that a step does not walk thousands of hit zones for the few bodies.
+  const std::vector<ColliderState*>& Moving();
+  const std::vector<ColliderState*>& Triggers();
+  void KnowLists();
+  void ListsChanged() { listsKnown_ = false; }
   int MaskOf(int layer) const;
   void GatherCollisions();
   void GatherTriggers();
@@ -142,8 +149,18 @@ class PhysicsWorld {
   std::unique_ptr<btOverlapFilterCallback> pairFilter_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
-  std::vector<std::unique_ptr<ColliderState>> states_;
+  // The colliders in the order they joined. Their states live in chunks, side by side, so that
+  // the step's walk over thousands of them reads memory in order; a removed one's slot is reused.
+  ColliderState* NewState();
+  void FreeState(ColliderState* st);
+  static constexpr size_t kChunk = 64;
+  std::vector<std::unique_ptr<ColliderState[]>> chunks_;
+  size_t chunkUsed_ = kChunk;
+  std::vector<ColliderState*> freeStates_;
+  std::vector<ColliderState*> states_;
   std::unordered_map<std::uint64_t, ColliderState*> byId_;
+  std::vector<ColliderState*> moving_, triggers_;
+  bool listsKnown_ = false;
   std::uint64_t nextId_ = 1;
   std::array<unsigned, 32> matrix_{};
   engine::Vec3 gravity_{0, -9.81f, 0};

@@ -95,6 +95,9 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   dynamics_->setGravity(Bt(gravity_));
+  // Bullet's step refreshes the bounds of its active objects only; what frame code moves gets
+  // its bounds in SyncTransforms. Every object's bounds each step were thousands for a crowd.
+  dynamics_->setForceUpdateAllAabbs(false);
   for (auto& m : matrix_) m = ~0u;
   world.pipeline().Hook(Phase::PhysicsPoses, "physics", [this] { KeepStepPoses(false); });
   world.pipeline().Hook(Phase::Physics, "physics", [this] { FixedStep(); });
@@ -104,10 +107,31 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
 PhysicsWorld::~PhysicsWorld() {
   for (auto& st : states_) {
     if (st->object) dynamics_->removeCollisionObject(st->object.get());
-    if (st->collider && st->collider->state_ == st.get()) st->collider->state_ = nullptr;
+    if (st->collider && st->collider->state_ == st) st->collider->state_ = nullptr;
     SetBody(*st, nullptr);
   }
   states_.clear();
+  freeStates_.clear();
+  chunks_.clear();
+}
+
+ColliderState* PhysicsWorld::NewState() {
+  if (!freeStates_.empty()) {
+    ColliderState* st = freeStates_.back();
+    freeStates_.pop_back();
+    return st;
+  }
+  if (chunkUsed_ == kChunk) {
+    chunks_.push_back(std::make_unique<ColliderState[]>(kChunk));
+    chunkUsed_ = 0;
+  }
+  return &chunks_.back()[chunkUsed_++];
+}
+
+void PhysicsWorld::FreeState(ColliderState* st) {
+  std::destroy_at(st);
+  std::construct_at(st);
+  freeStates_.push_back(st);
 }
 
 PhysicsWorld* PhysicsWorld::Find() {
@@ -146,6 +170,7 @@ btTransform PhysicsWorld::NotePose(ColliderState& st) {
 
 // The body remembers which collider is its shape, so that its calls find it without a search.
 void PhysicsWorld::SetBody(ColliderState& st, Rigidbody* body) {
+  ListsChanged();
   if (st.body && st.body->state_ == &st) st.body->state_ = nullptr;
   st.body = body;
   if (body) body->state_ = &st;
@@ -153,14 +178,15 @@ void PhysicsWorld::SetBody(ColliderState& st, Rigidbody* body) {
 
 void PhysicsWorld::Add(Collider& c) {
   if (c.state_) return;
-  auto st = std::make_unique<ColliderState>();
+  ColliderState* st = NewState();
   st->id = nextId_++;
   st->collider = &c;
   st->kind = KindOf(c);
   st->ref.Reset(&c);
-  c.state_ = st.get();
-  byId_[st->id] = st.get();
-  states_.push_back(std::move(st));
+  c.state_ = st;
+  byId_[st->id] = st;
+  ListsChanged();
+  states_.push_back(st);
   Build(*c.state_, false);
   // A collider that becomes a body's shape takes over from a static copy of itself.
   if (c.state_->body) RebuildObject(c.gameObject());
@@ -175,7 +201,9 @@ void PhysicsWorld::Remove(Collider& c) {
   c.state_ = nullptr;
   bool wasBody = st->body != nullptr;
   SetBody(*st, nullptr);
-  std::erase_if(states_, [st](const auto& p) { return p.get() == st; });
+  std::erase(states_, st);
+  FreeState(st);
+  ListsChanged();
   if (wasBody && !c.gameObject().destroyed()) RebuildObject(c.gameObject());
 }
 
@@ -185,9 +213,32 @@ void PhysicsWorld::RebuildObject(engine::GameObject& object) {
   }
 }
 
+void PhysicsWorld::KnowLists() {
+  if (listsKnown_) return;
+  moving_.clear();
+  triggers_.clear();
+  for (auto& p : states_) {
+    if (p->movedByPhysics()) moving_.push_back(p);
+    if (p->trigger) triggers_.push_back(p);
+  }
+  listsKnown_ = true;
+}
+
+const std::vector<ColliderState*>& PhysicsWorld::Moving() {
+  KnowLists();
+  return moving_;
+}
+
+const std::vector<ColliderState*>& PhysicsWorld::Triggers() {
+  KnowLists();
+  return triggers_;
+}
+
 int PhysicsWorld::MaskOf(int layer) const { return static_cast<int>(matrix_[layer & 31]); }
 
 void PhysicsWorld::Build(ColliderState& st, bool warn) {
+  ListsChanged();
+  st.trigger = false;
   if (st.object) {
     dynamics_->removeCollisionObject(st.object.get());
     st.object.reset();
@@ -238,8 +289,12 @@ void PhysicsWorld::Build(ColliderState& st, bool warn) {
       flags = btCollisionObject::CF_KINEMATIC_OBJECT | (c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
     }
     obj->setCollisionFlags(flags);
+    // A hit zone riding on a body makes no contacts (DynamicPairsOnly) and is moved only by
+    // SyncTransforms: asleep, the step leaves its bounds alone. Bullet's queries ignore sleep.
+    if (st.owner && !c.isTrigger && !st.isController()) obj->setActivationState(ISLAND_SLEEPING);
     obj->setUserPointer(&st);
     st.object = std::move(obj);
+    st.trigger = c.isTrigger;
     dynamics_->addCollisionObject(st.object.get(), group, MaskOf(st.layer));
     BroadphaseMoved();
   }
@@ -344,7 +399,7 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::FixedStep() {
   float dt = world_.time().fixedDeltaTime;
   SyncTransforms();
-  for (auto& p : states_) {
+  for (ColliderState* p : Moving()) {
     ColliderState& st = *p;
     if (!st.body || !st.object || st.body->isKinematic) continue;
     auto* b = static_cast<btRigidBody*>(st.object.get());
@@ -356,7 +411,7 @@ void PhysicsWorld::FixedStep() {
   dynamics_->stepSimulation(dt, 0, dt);
   BroadphaseMoved();
   // Dynamic bodies write their pose back.
-  for (auto& p : states_) {
+  for (ColliderState* p : Moving()) {
     ColliderState& st = *p;
     if (!st.body || !st.object || st.body->isKinematic) continue;
     auto* b = static_cast<btRigidBody*>(st.object.get());
@@ -374,7 +429,7 @@ void PhysicsWorld::FixedStep() {
 }
 
 void PhysicsWorld::KeepStepPoses(bool afterStep) {
-  for (auto& p : states_) {
+  for (ColliderState* p : Moving()) {
     ColliderState& st = *p;
     if (!st.movedByPhysics()) continue;
     const engine::Transform& t = st.collider->transform();

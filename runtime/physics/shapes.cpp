@@ -21,7 +21,8 @@ using engine::Vec3;
 using engine::Quat;
 
 ColliderState::ColliderState() = default;
-ColliderState::~ColliderState() = default;
+// The Bullet object goes before the shape and mesh data it points at.
+ColliderState::~ColliderState() { object.reset(); }
 
 btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 En(const btVector3& v) { return {v.x(), v.y(), v.z()}; }

@@ -600,3 +600,54 @@ TEST_F(PhysicsTest, HitZonesOfABodyAreFoundByRaysAndPushNothing) {
   ASSERT_TRUE(engine::Physics::Raycast({3.8f, 10, 0}, {0, -1, 0}, hit));
   EXPECT_EQ(hit.collider->gameObject().name(), "Zone");
 }
+
+// Hit zones rest in Bullet and are moved only when their body moves: rays find them where the
+// body went, whether frame code or the simulation moved it; a zone made a trigger at run time
+// lets rays that ignore triggers through and reports the body that enters it.
+TEST_F(PhysicsTest, HitZonesFollowTheirBodyAndMayTurnTrigger) {
+  Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+  struct Case {
+    const char* name;
+    bool kinematic;
+    Vec3 start, end;  // the body's position
+  } cases[] = {
+      {"moved by frame code", true, {0, 0.5f, 0}, {8, 0.5f, 0}},
+      {"fallen", false, {-8, 6, 0}, {-8, 0.5f, 0}},
+  };
+  std::vector<engine::GameObject*> zones;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* body = Box(std::string("Body ") + c.name, c.start, {0.5f, 1, 0.5f});
+    Body(body, c.kinematic);
+    auto* zone = Make("Zone");
+    zone->transform().SetParent(&body->transform());
+    zone->transform().SetLocalPosition({0, 1.5f, 0});
+    zone->AddComponent<engine::BoxCollider>()->size = {1, 0.2f, 1};
+    Frames(2);
+    if (c.kinematic) body->transform().SetPosition(c.end);
+    Seconds(2);
+    ASSERT_NEAR(body->transform().position().y, c.end.y, 0.05f);
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast({c.end.x, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Zone");
+    EXPECT_NEAR(hit.point.y, c.end.y + 1.6f, 0.05f);
+    if (c.start.x != c.end.x) {
+      ASSERT_TRUE(engine::Physics::Raycast({c.start.x, 10, 0}, {0, -1, 0}, hit));
+      EXPECT_EQ(hit.collider->gameObject().name(), "Floor");
+    }
+    zones.push_back(zone);
+  }
+  auto* zone = zones.front();
+  auto* zoneLog = zone->AddComponent<Recorder>();
+  zone->GetComponent<engine::BoxCollider>()->isTrigger = true;
+  Frames(2);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast({8, 10, 0}, {0, -1, 0}, hit, 100, kAllLayers, QTI::Ignore));
+  EXPECT_EQ(hit.collider->gameObject().name(), "Body moved by frame code");
+  auto* visitor = Box("Visitor", {8, 6, 0}, {0.3f, 0.3f, 0.3f});
+  Body(visitor, true);
+  Frames(2);
+  visitor->transform().SetPosition({8, 2, 0});
+  Frames(2);
+  EXPECT_EQ(zoneLog->events, (std::vector<std::string>{"enter Visitor"}));
+}
