@@ -42,6 +42,7 @@ constexpr float kButtonWait = 1.f;      // at a "Use" point: how long an interac
 constexpr float kFetchSeconds = 6.f;    // a pickup not taken by then is given up
 constexpr float kLongestView = 60.f;    // a shot that holds the view longer is taken as left live
 constexpr const char* kGoal = "the goal";  // what it heads for past the route's end
+constexpr float kBodyKeepAway = 1.f;   // a fallen zombie is walked round this far off
 constexpr float kLetThemCome = 10.f;    // playing to lose: unhurt this long, it goes to them
 
 bool Active(const std::string& path) {
@@ -120,6 +121,7 @@ struct MissionBot::Perception {
   std::vector<Vec3> zombies;         // living ones, at their feet
   std::vector<Sighting> sightings;   // the same, where to shoot them
   std::vector<Vec3> survivors;
+  std::vector<Vec3> bodies;          // fallen zombies, still in the way
   weapons::Firearms* gun = nullptr;
 
   float NearestZombie() const {
@@ -270,8 +272,11 @@ Controls MissionBot::Step() {
     for (enemies::EnemyHealthDamage* zombie : engine::FindObjectsOfType<enemies::EnemyHealthDamage>()) {
       // Dead by its hit stages, or by its health (the missions' zombies fall by their health).
       const auto* health = zombie->GetComponent<weapons::ICharacter>();
-      if (zombie->isDead || (health && !health->isAlive())) continue;
       const Vec3 feet = zombie->transform().position();
+      if (zombie->isDead || (health && !health->isAlive())) {
+        p.bodies.push_back(feet);
+        continue;
+      }
       const Vec3 point = feet + Vec3{0, kAimHeight, 0};
       p.zombies.push_back(feet);
       p.sightings.push_back({point, InSight(p.eye, point, &zombie->gameObject(), p.layers)});
@@ -348,13 +353,13 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
     if (choice.wait) {
       // Waiting for the story to open the way: where the last point left it, the use key again
       // now and then when that point was a door.
-      if (lastKind_ == PointKind::Use && now - lastUse_ >= kUseAgainSeconds && Reached(waitSpot_, p.position)) {
+      if (lastKind_ == PointKind::Use && now - lastUse_ >= kUseAgainSeconds && Reached(waitSpot_, p.position, p.bodies)) {
         c.use = true;
         lastUse_ = now;
       }
       if (!hasWaitSpot_) return false;
       destination = waitSpot_;
-      return !Reached(waitSpot_, p.position);
+      return !Reached(waitSpot_, p.position, p.bodies);
     }
     if (choice.point >= points.size()) {
       if (!goal) return false;
@@ -363,7 +368,7 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
     }
     const RoutePoint& point = points[choice.point];
     destination = point.position;
-    if (!Reached(point.position, p.position)) return true;
+    if (!Reached(point.position, p.position, p.bodies)) return true;
     if (arrivedAt_ < 0) {
       arrivedAt_ = now;
       usedHere_ = false;
@@ -524,7 +529,9 @@ void MissionBot::Walk(const Perception& p, Vec3 destination, bool toGoal, Contro
   const bool dash = toGoal && GroundDistance(destination, position) < kDashDistance;
   // Playing to lose it walks into them.
   const float keepAway = toFail_ ? 0.f : dash ? kKeepAway * 0.3f : kKeepAway;
-  c.move = MoveToward(p.forward, AvoidingZombies(position, ahead, p.zombies, keepAway));
+  // The fallen lie where the mesh knows nothing of them: stepped round, closer.
+  const Vec3 way = AvoidingZombies(position, AvoidingZombies(position, ahead, p.zombies, keepAway), p.bodies, kBodyKeepAway);
+  c.move = MoveToward(p.forward, way);
   c.run = dash;
   // Caught on a corner or a prop: back off to one side for a moment, the other side next time.
   if (now >= nextCheck_) {
