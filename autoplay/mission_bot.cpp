@@ -43,6 +43,7 @@ constexpr float kFetchSeconds = 6.f;    // a pickup not taken by then is given u
 constexpr float kLongestView = 60.f;    // a shot that holds the view longer is taken as left live
 constexpr const char* kGoal = "the goal";  // what it heads for past the route's end
 constexpr float kBodyKeepAway = 1.f;   // a fallen zombie is walked round this far off
+constexpr float kLongestClear = 90.f;  // at a "Clear" point: then it goes on whatever is left
 constexpr float kLetThemCome = 10.f;    // playing to lose: unhurt this long, it goes to them
 
 bool Active(const std::string& path) {
@@ -368,10 +369,11 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
     }
     const RoutePoint& point = points[choice.point];
     destination = point.position;
-    if (!Reached(point.position, p.position, p.bodies)) return true;
     if (arrivedAt_ < 0) {
+      if (!Reached(point.position, p.position, p.bodies)) return true;
       arrivedAt_ = now;
       usedHere_ = false;
+      lastFought_ = now;
     }
     bool finished = true;
     if (point.kind == PointKind::Use) {
@@ -384,14 +386,8 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
       if (engine::Button* button = ShownInteractionButton(); button && !tapped_) c.button = button;
       finished = now - arrivedAt_ >= kButtonWait && !c.button;
     } else if (point.kind == PointKind::Clear) {
-      // The zombies near enough to come for it; ones out of sight all the while (behind a gate
-      // still shut, patrolling a yard) do not hold it for ever.
-      for (size_t i = 0; i < p.zombies.size(); ++i) {
-        if ((p.zombies[i] - p.position).magnitude() > kClearRadius) continue;
-        finished = false;
-        if (p.sightings[i].visible) lastSeenHere_ = now;
-      }
-      finished = finished || now - std::max(arrivedAt_, lastSeenHere_) > kUnseenSeconds;
+      if (Clearing(p, point.position, destination)) return true;
+      finished = !clearing_;
     }
     if (!finished) return false;
     lastKind_ = point.kind;
@@ -400,6 +396,33 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
     arrivedAt_ = -1;
     ++done_;
   }
+}
+
+// At a "Clear" point: whether zombies within reach of it are left (clearing_), and whether it
+// walks after one (true, `destination` set). It fights those that come; when none has been in its
+// range for a while it goes for the nearest it can walk to; those it cannot reach (behind a gate
+// still shut, in a yard walled off) cannot come for it either and do not hold it.
+bool MissionBot::Clearing(const Perception& p, Vec3 point, Vec3& destination) {
+  const float now = engine::Time::time();
+  clearing_ = false;
+  float nearest = std::numeric_limits<float>::max();
+  engine::NavMeshPath path;
+  for (size_t i = 0; i < p.zombies.size(); ++i) {
+    const Vec3 z = p.zombies[i];
+    if ((z - point).magnitude() > kClearRadius) continue;
+    if (p.sightings[i].visible && (p.sightings[i].aimPoint - p.eye).magnitude() <= kRange) lastFought_ = now;
+    const float d = (z - p.position).magnitude();
+    if (!engine::NavMesh::CalculatePath(p.position, z, path) || path.status != engine::NavMeshPathStatus::PathComplete) {
+      continue;
+    }
+    clearing_ = true;
+    if (d < nearest) {
+      nearest = d;
+      destination = z;
+    }
+  }
+  if (now - arrivedAt_ > kLongestClear) clearing_ = false;
+  return clearing_ && now - lastFought_ > kUnseenSeconds;
 }
 
 // A pickup worth the detour; weapons and grenades need the use key once in reach.
