@@ -34,7 +34,7 @@ size_t StartingPoint(const std::vector<RoutePoint>& points, Vec3 position) {
 
 bool Reached(Vec3 point, Vec3 position, const std::vector<Vec3>& lying) {
   const bool covered =
-      std::any_of(lying.begin(), lying.end(), [&](Vec3 l) { return GroundDistance(l, point) < kPointReach; });
+      std::any_of(lying.begin(), lying.end(), [&](Vec3 l) { return GroundDistance(l, point) < kLyingKeepAway; });
   return GroundDistance(point, position) <= kPointReach + (covered ? 1.f : 0.f);
 }
 

@@ -42,8 +42,8 @@ constexpr float kButtonWait = 1.f;      // at a "Use" point: how long an interac
 constexpr float kFetchSeconds = 6.f;    // a pickup not taken by then is given up
 constexpr float kLongestView = 60.f;    // a shot that holds the view longer is taken as left live
 constexpr const char* kGoal = "the goal";  // what it heads for past the route's end
-constexpr float kBodyKeepAway = 1.f;   // a fallen zombie is walked round this far off
 constexpr float kLongestClear = 90.f;  // at a "Clear" point: then it goes on whatever is left
+constexpr float kBackOff = 2.5f;        // a zombie this close is backed away from
 constexpr float kLetThemCome = 10.f;    // playing to lose: unhurt this long, it goes to them
 
 bool Active(const std::string& path) {
@@ -109,6 +109,31 @@ engine::Button* ShownInteractionButton() {
     if (button && button->IsPressable()) return button;
   }
   return nullptr;
+}
+
+// The way on the ground nearest to `wanted` along which a body as wide as the player can walk a
+// step and a half: lines at knee height through his middle and both shoulders. Caught `tries`
+// times in a row, it turns the other way first every second time; none open: straight back.
+Vec3 OpenWay(Vec3 position, Vec3 wanted, int layers, int tries) {
+  Vec3 flat{wanted.x, 0, wanted.z};
+  if (flat.sqrMagnitude() < 1e-6f) flat = {0, 0, 1};
+  flat = flat.normalized();
+  const float first = tries % 2 == 0 ? -1.f : 1.f;
+  for (int step = 1; step <= 7; ++step) {
+    for (const float side : {first, -first}) {
+      const float angle = side * static_cast<float>(step) * 25.f / engine::math::kRad2Deg;
+      const Vec3 dir{flat.x * std::cos(angle) + flat.z * std::sin(angle), 0, -flat.x * std::sin(angle) + flat.z * std::cos(angle)};
+      const Vec3 across{dir.z, 0, -dir.x};
+      bool open = true;
+      for (const float offset : {-0.4f, 0.f, 0.4f}) {
+        const Vec3 from = position + Vec3{0, 0.5f, 0} + across * offset;
+        engine::RaycastHit hit;
+        open = open && !engine::Physics::Linecast(from, from + dir * 1.5f, hit, layers, engine::QueryTriggerInteraction::Ignore);
+      }
+      if (open) return dir;
+    }
+  }
+  return flat * -1.f;
 }
 
 }  // namespace
@@ -425,26 +450,34 @@ bool MissionBot::Clearing(const Perception& p, Vec3 point, Vec3& destination) {
   return clearing_ && now - lastFought_ > kUnseenSeconds;
 }
 
-// A pickup worth the detour; weapons and grenades need the use key once in reach.
+// A pickup worth the detour; weapons and grenades need the use key once in reach (twice at
+// most: the key also works the doors in reach).
 bool MissionBot::Fetch(const Perception& p, Controls& c, Vec3& destination) {
   std::vector<weapons::Pickup*> found = engine::FindObjectsOfType<weapons::Pickup>();
   const float now = engine::Time::time();
+  auto triedOf = [&](const weapons::Pickup* pickup) {
+    return std::find_if(tried_.begin(), tried_.end(), [&](const Tried& t) { return t.pickup.get() == pickup; });
+  };
   std::vector<PickupSighting> sightings;
   for (weapons::Pickup* pickup : found) {
     const Vec3 at = pickup->transform().position();
     // Full health or a full store leaves it lying: one not taken after a while is left.
-    auto tried = std::find_if(tried_.begin(), tried_.end(), [&](const auto& t) { return t.first.get() == pickup; });
-    const bool givenUp = tried != tried_.end() && now - tried->second > kFetchSeconds;
+    auto tried = triedOf(pickup);
+    const bool givenUp = tried != tried_.end() && (now - tried->since > kFetchSeconds || tried->uses >= 2);
     sightings.push_back({at, InSight(p.eye, at + Vec3{0, 0.3f, 0}, nullptr, p.layers), givenUp});
   }
   const int chosen = ChoosePickup(p.position, sightings, p.zombies);
   if (chosen < 0) return false;
   weapons::Pickup* pickup = found[static_cast<size_t>(chosen)];
-  if (std::none_of(tried_.begin(), tried_.end(), [&](const auto& t) { return t.first.get() == pickup; })) {
-    tried_.emplace_back(pickup, now);
-  }
+  auto tried = triedOf(pickup);
+  if (tried == tried_.end()) tried = tried_.insert(tried_.end(), {pickup, now, 0, -1});
   destination = pickup->transform().position();
-  if (!pickup->TakenOnReach() && (destination - p.position).magnitude() <= pickup->pickupDistance) c.use = true;
+  if (!pickup->TakenOnReach() && (destination - p.position).magnitude() <= pickup->pickupDistance &&
+      now - tried->usedAt > kButtonWait) {
+    c.use = true;
+    ++tried->uses;
+    tried->usedAt = now;
+  }
   return true;
 }
 
@@ -502,6 +535,15 @@ void MissionBot::Fight(const Perception& p, int target, bool dash, Controls& c) 
     fired_ = false;
     return;
   }
+  // One at arm's length: it backs off while it shoots, so the fallen do not pile up round its
+  // feet (a body still blocks the way like a standing one).
+  if (p.NearestZombie() < kBackOff) {
+    Vec3 away;
+    for (const Vec3& z : p.zombies) {
+      if ((z - p.position).magnitude() < kBackOff) away += p.position - z;
+    }
+    c.move = MoveToward(p.forward, away);
+  }
   // At a group with the launcher in hand: at the group's heart.
   Vec3 aimPoint = p.sightings[static_cast<size_t>(target)].aimPoint;
   if (weapons::WeaponsManager::weaponIndex() == kLauncher) {
@@ -553,24 +595,23 @@ void MissionBot::Walk(const Perception& p, Vec3 destination, bool toGoal, Contro
   // Playing to lose it walks into them.
   const float keepAway = toFail_ ? 0.f : dash ? kKeepAway * 0.3f : kKeepAway;
   // The fallen lie where the mesh knows nothing of them: stepped round, closer.
-  const Vec3 way = AvoidingZombies(position, AvoidingZombies(position, ahead, p.zombies, keepAway), p.bodies, kBodyKeepAway);
+  const Vec3 way = AvoidingZombies(position, AvoidingZombies(position, ahead, p.zombies, keepAway), p.bodies, kLyingKeepAway);
   c.move = MoveToward(p.forward, way);
   c.run = dash;
-  // Caught on a corner or a prop: back off to one side for a moment, the other side next time.
+  // Caught on a corner, a prop or the fallen: for a moment along the open way nearest to where
+  // it wants to go, longer each time it is caught again.
   if (now >= nextCheck_) {
     if (nextCheck_ > 0 && (position - checkedAt_).magnitude() < 0.5f) {
-      // Longer each time it is caught again, the side kept for two tries: a short step to
-      // alternate sides only rocks it in front of a wide obstacle.
       ++caught_;
       sidestepUntil_ = now + 0.8f * static_cast<float>(std::min(caught_, 4));
-      if (caught_ % 2 == 1) sidestep_ = -sidestep_;
+      escape_ = OpenWay(position, way, p.layers, caught_);
     } else if (nextCheck_ > 0) {
       caught_ = 0;
     }
     checkedAt_ = position;
     nextCheck_ = now + kStuckSeconds;
   }
-  if (now < sidestepUntil_) c.move = {sidestep_, -0.5f};
+  if (now < sidestepUntil_) c.move = MoveToward(p.forward, escape_);
 }
 
 }  // namespace autoplay

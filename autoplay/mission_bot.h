@@ -127,8 +127,15 @@ class MissionBot {
   // the bot for ever.
   float viewTakenSince_ = -1;
 
-  // Pickups: those it went for, since when; and those within reach last frame.
-  std::vector<std::pair<engine::Ref<engine::Component>, float>> tried_;
+  // Pickups: those it went for (since when, the use key pressed on them how often and when
+  // last), and those within reach last frame.
+  struct Tried {
+    engine::Ref<engine::Component> pickup;
+    float since;
+    int uses;
+    float usedAt;
+  };
+  std::vector<Tried> tried_;
   std::vector<engine::Ref<engine::Component>> inReach_;
   std::vector<std::pair<engine::Ref<engine::Component>, bool>> doorsSeen_;  // and whether open
 
@@ -141,7 +148,7 @@ class MissionBot {
   engine::Vec3 checkedAt_;
   float nextCheck_ = 0;
   float sidestepUntil_ = 0;
-  float sidestep_ = 1;
+  engine::Vec3 escape_;  // the way it steps while caught
   int caught_ = 0;  // times in a row it was caught
   engine::NavMeshPath path_;
 };
