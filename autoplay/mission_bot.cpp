@@ -379,7 +379,8 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
     if (choice.wait) {
       // Waiting for the story to open the way: where the last point left it, the use key again
       // now and then when that point was a door.
-      if (lastKind_ == PointKind::Use && now - lastUse_ >= kUseAgainSeconds && Reached(waitSpot_, p.position, p.bodies)) {
+      if (lastKind_ == PointKind::Use && now - lastUse_ >= kUseAgainSeconds && !tapped_ &&
+          Reached(waitSpot_, p.position, p.bodies)) {
         c.use = true;
         lastUse_ = now;
       }
@@ -402,7 +403,8 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
     }
     bool finished = true;
     if (point.kind == PointKind::Use) {
-      if (!usedHere_) {
+      // A press goes out only on a frame after one without (see Step), so it waits for one.
+      if (!usedHere_ && !tapped_) {
         c.use = true;
         usedHere_ = true;
         lastUse_ = now;
@@ -473,7 +475,7 @@ bool MissionBot::Fetch(const Perception& p, Controls& c, Vec3& destination) {
   if (tried == tried_.end()) tried = tried_.insert(tried_.end(), {pickup, now, 0, -1});
   destination = pickup->transform().position();
   if (!pickup->TakenOnReach() && (destination - p.position).magnitude() <= pickup->pickupDistance &&
-      now - tried->usedAt > kButtonWait) {
+      now - tried->usedAt > kButtonWait && !tapped_) {
     c.use = true;
     ++tried->uses;
     tried->usedAt = now;
