@@ -1,5 +1,6 @@
 #include "autoplay/choices.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace autoplay {
@@ -31,7 +32,11 @@ size_t StartingPoint(const std::vector<RoutePoint>& points, Vec3 position) {
   return best;
 }
 
-bool Reached(Vec3 point, Vec3 position) { return GroundDistance(point, position) <= kPointReach; }
+bool Reached(Vec3 point, Vec3 position, const std::vector<Vec3>& lying) {
+  const bool covered =
+      std::any_of(lying.begin(), lying.end(), [&](Vec3 l) { return GroundDistance(l, point) < kLyingKeepAway; });
+  return GroundDistance(point, position) <= kPointReach + (covered ? 1.f : 0.f);
+}
 
 bool SurvivorInLine(Vec3 eye, Vec3 aimPoint, const std::vector<Vec3>& survivors, float radius) {
   const Vec3 line = aimPoint - eye;

@@ -34,9 +34,12 @@ RouteChoice HeadFor(const std::vector<RoutePoint>& points, size_t done, bool goa
 // the ground plane; 0 for an empty route.
 size_t StartingPoint(const std::vector<RoutePoint>& points, engine::Vec3 position);
 
-// A point this close on the ground plane is reached.
+// A point this close on the ground plane is reached; one with something lying by it (a fallen
+// zombie within `kLyingKeepAway` of it, which the bot walks round that far off) from a body's
+// width farther.
 constexpr float kPointReach = 1.2f;
-bool Reached(engine::Vec3 point, engine::Vec3 position);
+constexpr float kLyingKeepAway = 1.8f;
+bool Reached(engine::Vec3 point, engine::Vec3 position, const std::vector<engine::Vec3>& lying = {});
 
 // True when a survivor stands near the line from the eye to the aim point (within `radius` of
 // it, between the two): the trigger is held.

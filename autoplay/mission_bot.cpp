@@ -42,6 +42,8 @@ constexpr float kButtonWait = 1.f;      // at a "Use" point: how long an interac
 constexpr float kFetchSeconds = 6.f;    // a pickup not taken by then is given up
 constexpr float kLongestView = 60.f;    // a shot that holds the view longer is taken as left live
 constexpr const char* kGoal = "the goal";  // what it heads for past the route's end
+constexpr float kLongestClear = 90.f;  // at a "Clear" point: then it goes on whatever is left
+constexpr float kBackOff = 2.5f;        // a zombie this close is backed away from
 constexpr float kLetThemCome = 10.f;    // playing to lose: unhurt this long, it goes to them
 
 bool Active(const std::string& path) {
@@ -109,6 +111,31 @@ engine::Button* ShownInteractionButton() {
   return nullptr;
 }
 
+// The way on the ground nearest to `wanted` along which a body as wide as the player can walk a
+// step and a half: lines at knee height through his middle and both shoulders. Caught `tries`
+// times in a row, it turns the other way first every second time; none open: straight back.
+Vec3 OpenWay(Vec3 position, Vec3 wanted, int layers, int tries) {
+  Vec3 flat{wanted.x, 0, wanted.z};
+  if (flat.sqrMagnitude() < 1e-6f) flat = {0, 0, 1};
+  flat = flat.normalized();
+  const float first = tries % 2 == 0 ? -1.f : 1.f;
+  for (int step = 1; step <= 7; ++step) {
+    for (const float side : {first, -first}) {
+      const float angle = side * static_cast<float>(step) * 25.f / engine::math::kRad2Deg;
+      const Vec3 dir{flat.x * std::cos(angle) + flat.z * std::sin(angle), 0, -flat.x * std::sin(angle) + flat.z * std::cos(angle)};
+      const Vec3 across{dir.z, 0, -dir.x};
+      bool open = true;
+      for (const float offset : {-0.4f, 0.f, 0.4f}) {
+        const Vec3 from = position + Vec3{0, 0.5f, 0} + across * offset;
+        engine::RaycastHit hit;
+        open = open && !engine::Physics::Linecast(from, from + dir * 1.5f, hit, layers, engine::QueryTriggerInteraction::Ignore);
+      }
+      if (open) return dir;
+    }
+  }
+  return flat * -1.f;
+}
+
 }  // namespace
 
 // What the bot sees this frame.
@@ -120,6 +147,7 @@ struct MissionBot::Perception {
   std::vector<Vec3> zombies;         // living ones, at their feet
   std::vector<Sighting> sightings;   // the same, where to shoot them
   std::vector<Vec3> survivors;
+  std::vector<Vec3> bodies;          // fallen zombies, still in the way
   weapons::Firearms* gun = nullptr;
 
   float NearestZombie() const {
@@ -270,8 +298,11 @@ Controls MissionBot::Step() {
     for (enemies::EnemyHealthDamage* zombie : engine::FindObjectsOfType<enemies::EnemyHealthDamage>()) {
       // Dead by its hit stages, or by its health (the missions' zombies fall by their health).
       const auto* health = zombie->GetComponent<weapons::ICharacter>();
-      if (zombie->isDead || (health && !health->isAlive())) continue;
       const Vec3 feet = zombie->transform().position();
+      if (zombie->isDead || (health && !health->isAlive())) {
+        p.bodies.push_back(feet);
+        continue;
+      }
       const Vec3 point = feet + Vec3{0, kAimHeight, 0};
       p.zombies.push_back(feet);
       p.sightings.push_back({point, InSight(p.eye, point, &zombie->gameObject(), p.layers)});
@@ -348,13 +379,14 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
     if (choice.wait) {
       // Waiting for the story to open the way: where the last point left it, the use key again
       // now and then when that point was a door.
-      if (lastKind_ == PointKind::Use && now - lastUse_ >= kUseAgainSeconds && Reached(waitSpot_, p.position)) {
+      if (lastKind_ == PointKind::Use && now - lastUse_ >= kUseAgainSeconds && !tapped_ &&
+          Reached(waitSpot_, p.position, p.bodies)) {
         c.use = true;
         lastUse_ = now;
       }
       if (!hasWaitSpot_) return false;
       destination = waitSpot_;
-      return !Reached(waitSpot_, p.position);
+      return !Reached(waitSpot_, p.position, p.bodies);
     }
     if (choice.point >= points.size()) {
       if (!goal) return false;
@@ -363,14 +395,16 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
     }
     const RoutePoint& point = points[choice.point];
     destination = point.position;
-    if (!Reached(point.position, p.position)) return true;
     if (arrivedAt_ < 0) {
+      if (!Reached(point.position, p.position, p.bodies)) return true;
       arrivedAt_ = now;
       usedHere_ = false;
+      lastFought_ = now;
     }
     bool finished = true;
     if (point.kind == PointKind::Use) {
-      if (!usedHere_) {
+      // A press goes out only on a frame after one without (see Step), so it waits for one.
+      if (!usedHere_ && !tapped_) {
         c.use = true;
         usedHere_ = true;
         lastUse_ = now;
@@ -379,14 +413,8 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
       if (engine::Button* button = ShownInteractionButton(); button && !tapped_) c.button = button;
       finished = now - arrivedAt_ >= kButtonWait && !c.button;
     } else if (point.kind == PointKind::Clear) {
-      // The zombies near enough to come for it; ones out of sight all the while (behind a gate
-      // still shut, patrolling a yard) do not hold it for ever.
-      for (size_t i = 0; i < p.zombies.size(); ++i) {
-        if ((p.zombies[i] - p.position).magnitude() > kClearRadius) continue;
-        finished = false;
-        if (p.sightings[i].visible) lastSeenHere_ = now;
-      }
-      finished = finished || now - std::max(arrivedAt_, lastSeenHere_) > kUnseenSeconds;
+      if (Clearing(p, point.position, destination)) return true;
+      finished = !clearing_;
     }
     if (!finished) return false;
     lastKind_ = point.kind;
@@ -397,26 +425,61 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
   }
 }
 
-// A pickup worth the detour; weapons and grenades need the use key once in reach.
+// At a "Clear" point: whether zombies within reach of it are left (clearing_), and whether it
+// walks after one (true, `destination` set). It fights those that come; when none has been in its
+// range for a while it goes for the nearest it can walk to; those it cannot reach (behind a gate
+// still shut, in a yard walled off) cannot come for it either and do not hold it.
+bool MissionBot::Clearing(const Perception& p, Vec3 point, Vec3& destination) {
+  const float now = engine::Time::time();
+  clearing_ = false;
+  float nearest = std::numeric_limits<float>::max();
+  engine::NavMeshPath path;
+  for (size_t i = 0; i < p.zombies.size(); ++i) {
+    const Vec3 z = p.zombies[i];
+    if ((z - point).magnitude() > kClearRadius) continue;
+    if (p.sightings[i].visible && (p.sightings[i].aimPoint - p.eye).magnitude() <= kRange) lastFought_ = now;
+    const float d = (z - p.position).magnitude();
+    if (!engine::NavMesh::CalculatePath(p.position, z, path) || path.status != engine::NavMeshPathStatus::PathComplete) {
+      continue;
+    }
+    clearing_ = true;
+    if (d < nearest) {
+      nearest = d;
+      destination = z;
+    }
+  }
+  if (now - arrivedAt_ > kLongestClear) clearing_ = false;
+  return clearing_ && now - lastFought_ > kUnseenSeconds;
+}
+
+// A pickup worth the detour; weapons and grenades need the use key once in reach (twice at
+// most: the key also works the doors in reach).
 bool MissionBot::Fetch(const Perception& p, Controls& c, Vec3& destination) {
   std::vector<weapons::Pickup*> found = engine::FindObjectsOfType<weapons::Pickup>();
   const float now = engine::Time::time();
+  auto triedOf = [&](const weapons::Pickup* pickup) {
+    return std::find_if(tried_.begin(), tried_.end(), [&](const Tried& t) { return t.pickup.get() == pickup; });
+  };
   std::vector<PickupSighting> sightings;
   for (weapons::Pickup* pickup : found) {
     const Vec3 at = pickup->transform().position();
     // Full health or a full store leaves it lying: one not taken after a while is left.
-    auto tried = std::find_if(tried_.begin(), tried_.end(), [&](const auto& t) { return t.first.get() == pickup; });
-    const bool givenUp = tried != tried_.end() && now - tried->second > kFetchSeconds;
+    auto tried = triedOf(pickup);
+    const bool givenUp = tried != tried_.end() && (now - tried->since > kFetchSeconds || tried->uses >= 2);
     sightings.push_back({at, InSight(p.eye, at + Vec3{0, 0.3f, 0}, nullptr, p.layers), givenUp});
   }
   const int chosen = ChoosePickup(p.position, sightings, p.zombies);
   if (chosen < 0) return false;
   weapons::Pickup* pickup = found[static_cast<size_t>(chosen)];
-  if (std::none_of(tried_.begin(), tried_.end(), [&](const auto& t) { return t.first.get() == pickup; })) {
-    tried_.emplace_back(pickup, now);
-  }
+  auto tried = triedOf(pickup);
+  if (tried == tried_.end()) tried = tried_.insert(tried_.end(), {pickup, now, 0, -1});
   destination = pickup->transform().position();
-  if (!pickup->TakenOnReach() && (destination - p.position).magnitude() <= pickup->pickupDistance) c.use = true;
+  if (!pickup->TakenOnReach() && (destination - p.position).magnitude() <= pickup->pickupDistance &&
+      now - tried->usedAt > kButtonWait && !tapped_) {
+    c.use = true;
+    ++tried->uses;
+    tried->usedAt = now;
+  }
   return true;
 }
 
@@ -474,6 +537,15 @@ void MissionBot::Fight(const Perception& p, int target, bool dash, Controls& c) 
     fired_ = false;
     return;
   }
+  // One at arm's length: it backs off while it shoots, so the fallen do not pile up round its
+  // feet (a body still blocks the way like a standing one).
+  if (p.NearestZombie() < kBackOff) {
+    Vec3 away;
+    for (const Vec3& z : p.zombies) {
+      if ((z - p.position).magnitude() < kBackOff) away += p.position - z;
+    }
+    c.move = MoveToward(p.forward, away);
+  }
   // At a group with the launcher in hand: at the group's heart.
   Vec3 aimPoint = p.sightings[static_cast<size_t>(target)].aimPoint;
   if (weapons::WeaponsManager::weaponIndex() == kLauncher) {
@@ -524,23 +596,24 @@ void MissionBot::Walk(const Perception& p, Vec3 destination, bool toGoal, Contro
   const bool dash = toGoal && GroundDistance(destination, position) < kDashDistance;
   // Playing to lose it walks into them.
   const float keepAway = toFail_ ? 0.f : dash ? kKeepAway * 0.3f : kKeepAway;
-  c.move = MoveToward(p.forward, AvoidingZombies(position, ahead, p.zombies, keepAway));
+  // The fallen lie where the mesh knows nothing of them: stepped round, closer.
+  const Vec3 way = AvoidingZombies(position, AvoidingZombies(position, ahead, p.zombies, keepAway), p.bodies, kLyingKeepAway);
+  c.move = MoveToward(p.forward, way);
   c.run = dash;
-  // Caught on a corner or a prop: back off to one side for a moment, the other side next time.
+  // Caught on a corner, a prop or the fallen: for a moment along the open way nearest to where
+  // it wants to go, longer each time it is caught again.
   if (now >= nextCheck_) {
     if (nextCheck_ > 0 && (position - checkedAt_).magnitude() < 0.5f) {
-      // Longer each time it is caught again, the side kept for two tries: a short step to
-      // alternate sides only rocks it in front of a wide obstacle.
       ++caught_;
       sidestepUntil_ = now + 0.8f * static_cast<float>(std::min(caught_, 4));
-      if (caught_ % 2 == 1) sidestep_ = -sidestep_;
+      escape_ = OpenWay(position, way, p.layers, caught_);
     } else if (nextCheck_ > 0) {
       caught_ = 0;
     }
     checkedAt_ = position;
     nextCheck_ = now + kStuckSeconds;
   }
-  if (now < sidestepUntil_) c.move = {sidestep_, -0.5f};
+  if (now < sidestepUntil_) c.move = MoveToward(p.forward, escape_);
 }
 
 }  // namespace autoplay

@@ -45,7 +45,7 @@ class MissionBot {
   static constexpr float kStuckSeconds = 1.5f; // without half a metre of progress: step aside
   static constexpr float kKeepAway = 5.f;      // runs past zombies closer than this, steering off them
   static constexpr float kClearRadius = 30.f;  // a "Clear" point waits for the zombies within this
-  static constexpr float kUnseenSeconds = 8.f;  // at a "Clear" point: none in sight this long is clear
+  static constexpr float kUnseenSeconds = 8.f;  // at a "Clear" point: none in range this long, it goes after them
   static constexpr float kReadingSeconds = 0.6f;  // a typed-out line is read before Return
   static constexpr float kUseAgainSeconds = 4.f;  // waiting after a "Use" point: the key again
   static constexpr float kMissionSeconds = 360.f; // of game time; longer counts as stuck
@@ -80,6 +80,7 @@ class MissionBot {
   std::vector<RoutePoint> Route() const;
   size_t RouteLength() const;
   bool Destination(const Perception& p, Controls& c, engine::Vec3& destination);
+  bool Clearing(const Perception& p, engine::Vec3 point, engine::Vec3& destination);
   bool Fetch(const Perception& p, Controls& c, engine::Vec3& destination);
   bool Lose(const Perception& p, Controls& c, engine::Vec3& destination);
   void Arm(const Perception& p, int target, Controls& c);
@@ -109,7 +110,8 @@ class MissionBot {
   size_t done_ = 0;          // points before this one are behind
   float arrivedAt_ = -1;     // at the point being dealt with (Use, Clear), since
   bool usedHere_ = false;
-  float lastSeenHere_ = -1;  // at a "Clear" point: a zombie near it was last in sight
+  float lastFought_ = -1;    // at a "Clear" point: a zombie near it was last in range and sight
+  bool clearing_ = false;    // zombies that can come are left near it
   float lastUse_ = -1;
   bool waiting_ = false;     // for a hidden point or the hidden goal
   PointKind lastKind_ = PointKind::Walk;  // of the last point reached
@@ -125,8 +127,15 @@ class MissionBot {
   // the bot for ever.
   float viewTakenSince_ = -1;
 
-  // Pickups: those it went for, since when; and those within reach last frame.
-  std::vector<std::pair<engine::Ref<engine::Component>, float>> tried_;
+  // Pickups: those it went for (since when, the use key pressed on them how often and when
+  // last), and those within reach last frame.
+  struct Tried {
+    engine::Ref<engine::Component> pickup;
+    float since;
+    int uses;
+    float usedAt;
+  };
+  std::vector<Tried> tried_;
   std::vector<engine::Ref<engine::Component>> inReach_;
   std::vector<std::pair<engine::Ref<engine::Component>, bool>> doorsSeen_;  // and whether open
 
@@ -139,7 +148,7 @@ class MissionBot {
   engine::Vec3 checkedAt_;
   float nextCheck_ = 0;
   float sidestepUntil_ = 0;
-  float sidestep_ = 1;
+  engine::Vec3 escape_;  // the way it steps while caught
   int caught_ = 0;  // times in a row it was caught
   engine::NavMeshPath path_;
 };

@@ -46,6 +46,10 @@ TEST(AutoplayChoices, RouteIsTakenUpAtTheNearestPointAndTagsNameTheArrival) {
   EXPECT_EQ(StartingPoint({}, {0, 0, 0}), 0u);
   EXPECT_TRUE(Reached({0, 0.08f, 5}, {1.1f, 1.0f, 5}));
   EXPECT_FALSE(Reached({0, 0.08f, 5}, {1.0f, 0.0f, 6}));
+  // A fallen zombie on the point keeps the player's capsule off it: reached from farther.
+  EXPECT_TRUE(Reached({0, 0.08f, 5}, {1.0f, 0.0f, 6}, {{0.3f, 0, 5}}));
+  EXPECT_FALSE(Reached({0, 0.08f, 5}, {1.0f, 0.0f, 6}, {{3, 0, 5}}));
+  EXPECT_FALSE(Reached({0, 0.08f, 5}, {2.0f, 0.0f, 7}, {{0.3f, 0, 5}}));
   EXPECT_EQ(KindOfTag("Use"), PointKind::Use);
   EXPECT_EQ(KindOfTag("Clear"), PointKind::Clear);
   EXPECT_EQ(KindOfTag("Untagged"), PointKind::Walk);
