@@ -123,7 +123,14 @@ void Projectile::FixedUpdate() { Step(engine::Time::fixedDeltaTime(), engine::Ph
 void Projectile::StepAll(std::span<engine::Component* const> members) {
   const float step = engine::Time::fixedDeltaTime();
   engine::PhysicsScene* scene = engine::Physics::Scene();
-  engine::ForEachStepped<Projectile>(members, [&](Projectile& p) { p.Step(step, scene); });
+  // A thousand bullets' state lies all over the heap: each is asked for ahead of its step (its
+  // component eight ahead, its transform, read from a component already asked for, four ahead).
+  const size_t n = members.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 8 < n) __builtin_prefetch(members[i + 8]);
+    if (i + 4 < n) __builtin_prefetch(static_cast<const Projectile*>(members[i + 4])->self_);
+    if (members[i]->stepped()) static_cast<Projectile*>(members[i])->Step(step, scene);
+  }
 }
 
 void Projectile::Step(float step, engine::PhysicsScene* scene) {
