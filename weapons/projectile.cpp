@@ -17,6 +17,12 @@ namespace {
 
 HitEffectSpawner hitEffectSpawner = nullptr;
 
+// Asks for the cache lines of `bytes` from `at` on, ahead of their use.
+void AskAhead(const void* at, size_t bytes) {
+  const char* p = static_cast<const char*>(at);
+  for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(p + offset);
+}
+
 // The push a hit gives a loose body: damage² / 50, shared out over masses above 1.
 float ImpactImpulse(float damage, float mass) { return (damage / 10.f * damage * 20.f / 100.f) / std::max(1.f, mass); }
 
@@ -99,9 +105,19 @@ void Projectile::Update() {
 void Projectile::CountAll(std::span<engine::Component* const> members) {
   const long frame = engine::Time::frameCount();
   const float delta = engine::Time::deltaTime();
-  engine::ForEachStepped<Projectile>(members, [&](Projectile& p) {
+  const size_t n = members.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 8 < n) AskAheadFor(members[i + 8]);
+    if (!members[i]->stepped()) continue;
+    auto& p = *static_cast<Projectile*>(members[i]);
     if (p.expires_ && frame > p.configuredFrame_) p.CountLifetime(delta);
-  });
+  }
+}
+
+void Projectile::AskAheadFor(const engine::Component* member) {
+  // Its state a step reads ends with its transform's address.
+  const auto* p = static_cast<const Projectile*>(member);
+  AskAhead(p, static_cast<size_t>(reinterpret_cast<const char*>(&p->self_ + 1) - reinterpret_cast<const char*>(p)));
 }
 
 const engine::ComponentBatch* Projectile::batch() const {
@@ -123,12 +139,13 @@ void Projectile::FixedUpdate() { Step(engine::Time::fixedDeltaTime(), engine::Ph
 void Projectile::StepAll(std::span<engine::Component* const> members) {
   const float step = engine::Time::fixedDeltaTime();
   engine::PhysicsScene* scene = engine::Physics::Scene();
-  // A thousand bullets' state lies all over the heap: each is asked for ahead of its step (its
-  // component eight ahead, its transform, read from a component already asked for, four ahead).
+  // A thousand bullets' state lies all over the heap: each is asked for ahead of its step (the
+  // lines of its component eight ahead, those of its transform, whose address is then at hand,
+  // four ahead).
   const size_t n = members.size();
   for (size_t i = 0; i < n; ++i) {
-    if (i + 8 < n) __builtin_prefetch(members[i + 8]);
-    if (i + 4 < n) __builtin_prefetch(static_cast<const Projectile*>(members[i + 4])->self_);
+    if (i + 8 < n) AskAheadFor(members[i + 8]);
+    if (i + 4 < n) AskAhead(static_cast<const Projectile*>(members[i + 4])->self_, sizeof(engine::Transform));
     if (members[i]->stepped()) static_cast<Projectile*>(members[i])->Step(step, scene);
   }
 }

@@ -115,6 +115,7 @@ class Projectile : public engine::Component {
   void Step(float step, engine::PhysicsScene* scene);
   static void StepAll(std::span<engine::Component* const> members);
   static void CountAll(std::span<engine::Component* const> members);
+  static void AskAheadFor(const engine::Component* member);
   bool IsOwnCollider(const engine::Collider* collider) const;
   engine::Vec3 Forward(const engine::Transform& t);
   void Stick();
