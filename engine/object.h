@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -29,6 +30,22 @@ struct Collision;
 struct ControllerColliderHit;
 
 enum Hook : unsigned { kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4, kHookAnimatorMove = 8 };
+
+class Component;
+
+// A type with many instances alive at once (bullets in flight) may be stepped as one batch: its
+// instances are left out of the per-component lists for the handlers the batch has, and each
+// handler is called once per fixed step (fixedUpdate) or frame (update), after the per-component
+// handlers of the same phase, with the instances added before the phase began, in the order they
+// were added. It steps them with ForEachStepped, which passes over those not enabled or not
+// started (and those an earlier instance's step disabled or destroyed), as the per-component
+// lists do. One call and one lookup of time and physics a batch instead of one per instance.
+struct ComponentBatch {
+  void (*fixedUpdate)(std::span<Component* const> members) = nullptr;
+  void (*update)(std::span<Component* const> members) = nullptr;
+};
+template <class T, class Step>
+void ForEachStepped(std::span<Component* const> members, Step&& step);
 
 class Component : public Object {
  public:
@@ -54,6 +71,9 @@ class Component : public Object {
   // Root motion: while the animator applies root motion, it hands each frame's movement here.
   virtual void OnAnimatorMove() {}
   virtual void OnAnimatorIK(int layer) {}
+  // The batch that steps this type's instances (asked once, when the component is added); none
+  // for a type stepped one instance at a time.
+  virtual const ComponentBatch* batch() const { return nullptr; }
 
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const;
@@ -65,6 +85,8 @@ class Component : public Object {
   void SetEnabled(bool on);
   // Which of the optional handlers (Hook bits) this component's type overrides.
   unsigned hooks() const { return hooks_; }
+  // Whether a per-frame handler would run now: enabled, started and not destroyed.
+  bool stepped() const { return live_ && started_ && !destroyed(); }
 
   template <class T>
   T* GetComponent() const;
@@ -98,6 +120,13 @@ class Component : public Object {
   std::uint64_t order_ = 0;
   std::uint32_t routineCount_ = 0;  // unfinished routines it owns
 };
+
+template <class T, class Step>
+void ForEachStepped(std::span<Component* const> members, Step&& step) {
+  for (Component* c : members) {
+    if (c->stepped()) step(*static_cast<T*>(c));
+  }
+}
 
 // Which per-frame handlers T overrides; computed where the type is known.
 template <class T>

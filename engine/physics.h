@@ -271,13 +271,26 @@ struct RaycastHit {
 
 enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
 
+// The current world's physics, for code that casts many rays in one step (a batch of bullets):
+// looked up once with Physics::Scene() and handed to each cast, instead of found again by each.
+// It lasts as long as its world.
+class PhysicsScene {
+ protected:
+  ~PhysicsScene() = default;
+};
+
 namespace Physics {
+
+// None when there is no current world.
+PhysicsScene* Scene();
 
 constexpr int kIgnoreRaycastLayer = 1 << 2;
 constexpr int kDefaultRaycastLayers = ~kIgnoreRaycastLayer;
 constexpr int kAllLayers = ~0;
 
 // Closest hit along the ray within maxDistance (direction need not be normalised).
+bool Raycast(PhysicsScene& scene, Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+             QueryTriggerInteraction triggers);
 bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = math::kInfinity,
              int layerMask = kDefaultRaycastLayers,
              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

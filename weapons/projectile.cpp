@@ -17,6 +17,12 @@ namespace {
 
 HitEffectSpawner hitEffectSpawner = nullptr;
 
+// Asks for the cache lines of `bytes` from `at` on, ahead of their use.
+void AskAhead(const void* at, size_t bytes) {
+  const char* p = static_cast<const char*>(at);
+  for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(p + offset);
+}
+
 // The push a hit gives a loose body: damage² / 50, shared out over masses above 1.
 float ImpactImpulse(float damage, float mass) { return (damage / 10.f * damage * 20.f / 100.f) / std::max(1.f, mass); }
 
@@ -87,28 +93,66 @@ void Projectile::Configure() {
   elapsed_ = 0.f;
   expires_ = true;
   configuredFrame_ = engine::Time::frameCount();
-  CountLifetime();
+  CountLifetime(engine::Time::deltaTime());
 }
 
 void Projectile::Awake() { self_ = &transform(); }
 
 void Projectile::Update() {
-  if (expires_ && engine::Time::frameCount() > configuredFrame_) CountLifetime();
+  if (expires_ && engine::Time::frameCount() > configuredFrame_) CountLifetime(engine::Time::deltaTime());
 }
 
-void Projectile::CountLifetime() {
+void Projectile::CountAll(std::span<engine::Component* const> members) {
+  const long frame = engine::Time::frameCount();
+  const float delta = engine::Time::deltaTime();
+  const size_t n = members.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 8 < n) AskAheadFor(members[i + 8]);
+    if (!members[i]->stepped()) continue;
+    auto& p = *static_cast<Projectile*>(members[i]);
+    if (p.expires_ && frame > p.configuredFrame_) p.CountLifetime(delta);
+  }
+}
+
+void Projectile::AskAheadFor(const engine::Component* member) {
+  // Its state a step reads ends with its transform's address.
+  const auto* p = static_cast<const Projectile*>(member);
+  AskAhead(p, static_cast<size_t>(reinterpret_cast<const char*>(&p->self_ + 1) - reinterpret_cast<const char*>(p)));
+}
+
+const engine::ComponentBatch* Projectile::batch() const {
+  static constexpr engine::ComponentBatch kBatch{&Projectile::StepAll, &Projectile::CountAll};
+  return &kBatch;
+}
+
+void Projectile::CountLifetime(float delta) {
   if (elapsed_ < lifetime) {
-    elapsed_ += engine::Time::deltaTime();
+    elapsed_ += delta;
     return;
   }
   expires_ = false;
   RemoveProjectile();
 }
 
-void Projectile::FixedUpdate() {
+void Projectile::FixedUpdate() { Step(engine::Time::fixedDeltaTime(), engine::Physics::Scene()); }
+
+void Projectile::StepAll(std::span<engine::Component* const> members) {
+  const float step = engine::Time::fixedDeltaTime();
+  engine::PhysicsScene* scene = engine::Physics::Scene();
+  // A thousand bullets' state lies all over the heap: each is asked for ahead of its step (the
+  // lines of its component eight ahead, those of its transform, whose address is then at hand,
+  // four ahead).
+  const size_t n = members.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 8 < n) AskAheadFor(members[i + 8]);
+    if (i + 4 < n) AskAhead(static_cast<const Projectile*>(members[i + 4])->self_, sizeof(engine::Transform));
+    if (members[i]->stepped()) static_cast<Projectile*>(members[i])->Step(step, scene);
+  }
+}
+
+void Projectile::Step(float step, engine::PhysicsScene* scene) {
   if (!movement) return;
   engine::Transform& t = self_ ? *self_ : transform();
-  float step = engine::Time::fixedDeltaTime();
   prevPosition = nextPosition;
   if (subType == EProjectileSubType::Throw) {
     nextPosition = t.position();  // its body moves it; its collisions end the flight
@@ -118,7 +162,7 @@ void Projectile::FixedUpdate() {
   nextPosition = movesItself ? prevPosition + Forward(t) * speed * step : t.position();
   engine::Vec3 stretch = nextPosition - prevPosition;
   float length = stretch.magnitude();
-  if (length > 0.f && CastStretch(stretch, length)) {
+  if (length > 0.f && CastStretch(scene, stretch, length)) {
     Impact();
     return;
   }
@@ -136,7 +180,8 @@ void Projectile::FixedUpdate() {
 engine::Vec3 Projectile::Forward(const engine::Transform& t) {
   // A bullet keeps its rotation for its whole flight: the axis is worked out again only when
   // the rotation is not the one it was worked out from (compared bit for bit).
-  const engine::Quat rotation = t.rotation();
+  // A root's own rotation is its world rotation, read without bringing its world pose up to date.
+  const engine::Quat rotation = t.parent() ? t.rotation() : t.localRotation();
   if (std::memcmp(&rotation, &forwardOf_, sizeof rotation) != 0) {
     forward_ = rotation * engine::Vec3::forward();
     forwardOf_ = rotation;
@@ -144,14 +189,16 @@ engine::Vec3 Projectile::Forward(const engine::Transform& t) {
   return forward_;
 }
 
-bool Projectile::CastStretch(engine::Vec3 stretch, float length) {
+bool Projectile::CastStretch(engine::PhysicsScene* scene, engine::Vec3 stretch, float length) {
   // A hit exactly at the end of the stretch counts: the next step would start on the surface,
   // where a ray no longer sees it, and the bullet would pass through.
   length += 1e-3f;
   // Trigger volumes are not asked at all: a closest hit on a trigger in front of a wall would
   // otherwise hide the wall, and the bullet would fly through it.
   constexpr auto kSolidOnly = engine::QueryTriggerInteraction::Ignore;
-  if (!engine::Physics::Raycast(prevPosition, stretch, hitInfo, length, hitMask, kSolidOnly)) return false;
+  if (!scene || !engine::Physics::Raycast(*scene, prevPosition, stretch, hitInfo, length, hitMask, kSolidOnly)) {
+    return false;
+  }
   if (!IsOwnCollider(hitInfo.collider)) return true;
   // A rocket or a ballistic body tests the stretch it has already covered, which ends inside its
   // own collider; look past it.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/fwd.h"
@@ -96,6 +97,9 @@ class Projectile : public engine::Component {
   void Awake() override;
   void Update() override;
   void FixedUpdate() override;
+  // Projectiles in flight are many: they are stepped as one batch (the two handlers above stay
+  // for a single one), with the time and the physics looked up once.
+  const engine::ComponentBatch* batch() const override;
   void OnCollisionEnter(const engine::Collision& collision) override;
   void OnDisable() override;
 
@@ -107,11 +111,15 @@ class Projectile : public engine::Component {
 
  private:
   // The ray test of one step; true with `hitInfo` set on a solid hit that is not this projectile.
-  bool CastStretch(engine::Vec3 stretch, float length);
+  bool CastStretch(engine::PhysicsScene* scene, engine::Vec3 stretch, float length);
+  void Step(float step, engine::PhysicsScene* scene);
+  static void StepAll(std::span<engine::Component* const> members);
+  static void CountAll(std::span<engine::Component* const> members);
+  static void AskAheadFor(const engine::Component* member);
   bool IsOwnCollider(const engine::Collider* collider) const;
   engine::Vec3 Forward(const engine::Transform& t);
   void Stick();
-  void CountLifetime();
+  void CountLifetime(float delta);
   std::string hitName_;
 };
 

@@ -61,9 +61,15 @@ World::World() : context_(&Context::Current()) {
     AdvanceAsyncLoad();
   });
   pipeline_.Hook(Phase::Starts, "world", [this] { RunPendingStarts(); });
-  pipeline_.Hook(Phase::FixedUpdate, "world", [this] { RunUpdates(fixedUpdates_, &Component::FixedUpdate); });
+  pipeline_.Hook(Phase::FixedUpdate, "world", [this] {
+    RunUpdates(fixedUpdates_, &Component::FixedUpdate);
+    RunBatches(&engine::ComponentBatch::fixedUpdate);
+  });
   pipeline_.Hook(Phase::LateStarts, "world", [this] { RunPendingStarts(); });
-  pipeline_.Hook(Phase::Update, "world", [this] { RunUpdates(updates_, &Component::Update); });
+  pipeline_.Hook(Phase::Update, "world", [this] {
+    RunUpdates(updates_, &Component::Update);
+    RunBatches(&engine::ComponentBatch::update);
+  });
   pipeline_.Hook(Phase::Routines, "world", [this] { RunRoutines(); });
   pipeline_.Hook(Phase::LateUpdate, "world", [this] { RunUpdates(lateUpdates_, &Component::LateUpdate); });
   pipeline_.Hook(Phase::Deferred, "world", [this] { EndOfFrame(); });
@@ -185,6 +191,13 @@ Component* World::AddComponent(GameObject& object, std::shared_ptr<Component> co
   object.components_.push_back(std::move(component));
   ++object.componentsVersion_;
   if (object.isTemplate()) return c;
+  if (const engine::ComponentBatch* handlers = c->batch()) {
+    auto it = std::find_if(batches_.begin(), batches_.end(), [&](const auto& b) { return b->handlers == handlers; });
+    if (it == batches_.end()) it = batches_.insert(batches_.end(), std::make_unique<Batch>(Batch{handlers, {}, {}}));
+    (*it)->members.push_back(c);
+    if (handlers->update) hooks &= ~unsigned{engine::kHookUpdate};
+    if (handlers->fixedUpdate) hooks &= ~unsigned{engine::kHookFixedUpdate};
+  }
   if (hooks & engine::kHookUpdate) updates_.push_back(c);
   if (hooks & engine::kHookLateUpdate) lateUpdates_.push_back(c);
   if (hooks & engine::kHookFixedUpdate) fixedUpdates_.push_back(c);
@@ -249,6 +262,7 @@ void World::AbandonBuilding() {
   std::erase_if(updates_, dead);
   std::erase_if(lateUpdates_, dead);
   std::erase_if(fixedUpdates_, dead);
+  EraseDeadMembers();
 }
 
 void World::VisitObjects(bool includeInactive, const std::function<bool(GameObject&)>& visit) const {
@@ -595,6 +609,7 @@ void World::Compact() {
   std::erase_if(lateUpdates_, dead);
   std::erase_if(fixedUpdates_, dead);
   std::erase_if(pendingStart_, dead);
+  EraseDeadMembers();
   if (componentsDirty_) {
     for (auto& o : objects_) {
       if (!o->destroyed()) {
@@ -980,6 +995,21 @@ void World::Step(double unscaledDelta) {
   }
 
   pipeline_.Run(Phase::LateStarts, Phase::Render);
+}
+
+void World::EraseDeadMembers() {
+  for (auto& b : batches_) std::erase_if(b->members, [](const Component* c) { return c->destroyed(); });
+}
+
+void World::RunBatches(void (*engine::ComponentBatch::*handler)(std::span<Component* const>)) {
+  // By index: a handler may add the first instance of another batched type.
+  for (size_t i = 0; i < batches_.size(); ++i) {
+    Batch& b = *batches_[i];
+    auto run = b.handlers->*handler;
+    if (!run) continue;
+    b.stepped.assign(b.members.begin(), b.members.end());
+    if (!b.stepped.empty()) run(b.stepped);
+  }
 }
 
 // Those added while the list runs wait for the next frame.

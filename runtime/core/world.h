@@ -184,6 +184,8 @@ class World {
   void DropRoutines(const std::function<bool(const RoutineRec&)>& done);
   void RunRoutines();
   void RunUpdates(std::vector<engine::Component*>& list, void (engine::Component::*handler)());
+  // The batches' handlers of a phase, after its per-component ones.
+  void RunBatches(void (*engine::ComponentBatch::*handler)(std::span<engine::Component* const>));
   void EndOfFrame();
   void DestroyNow(engine::GameObject& object);
   // Destroys these root trees and takes them out of the roots in one pass.
@@ -211,6 +213,14 @@ class World {
 
   std::vector<engine::Component*> updates_, lateUpdates_, fixedUpdates_;
   std::vector<engine::Component*> pendingStart_;
+  // Instances of batch-stepped types, per batch in the order they were added; `stepped` is the
+  // list handed to a handler (those added while it runs wait for the next step, as in RunUpdates).
+  struct Batch {
+    const engine::ComponentBatch* handlers;
+    std::vector<engine::Component*> members, stepped;
+  };
+  std::vector<std::unique_ptr<Batch>> batches_;
+  void EraseDeadMembers();
   bool listsDirty_ = false;
   bool componentsDirty_ = false;  // a component was destroyed without its object
   bool sweepingRoots_ = false;

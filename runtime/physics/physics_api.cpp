@@ -247,6 +247,11 @@ bool Rigidbody::IsSleeping() const {
 
 namespace Physics {
 
+PhysicsScene* Scene() { return engine::PhysicsOfWorld(); }
+bool Raycast(PhysicsScene& scene, Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+             QueryTriggerInteraction triggers) {
+  return static_cast<PhysicsWorld&>(scene).Raycast(origin, direction, &hit, maxDistance, layerMask, triggers);
+}
 bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
              QueryTriggerInteraction triggers) {
   auto* p = engine::PhysicsOfWorld();

@@ -57,7 +57,7 @@ struct MoverHit {
   engine::Collider* collider = nullptr;
 };
 
-class PhysicsWorld {
+class PhysicsWorld : public engine::PhysicsScene {
  public:
   explicit PhysicsWorld(World& world);
   ~PhysicsWorld();

@@ -217,6 +217,78 @@ TEST_F(Lifecycle, OnlyComponentsWithPerFrameHandlersAreVisited) {
   EXPECT_THAT(Take(), ElementsAre("O.Awake", "O.Start"));
 }
 
+// Stepped as one batch: its FixedUpdate and Update come through the batch's handlers (a second,
+// per-instance call would show twice); its LateUpdate stays per instance.
+class Batched : public Probe {
+ public:
+  engine::Ref<engine::Component> disableInStep;  // switched off by this one's fixed step
+  engine::Ref<engine::GameObject> destroyInStep;
+  bool spawnInStep = false;  // adds another batched object in its fixed step
+
+  const engine::ComponentBatch* batch() const override {
+    static constexpr engine::ComponentBatch kBatch{&FixedAll, &UpdateAll};
+    return &kBatch;
+  }
+  static void FixedAll(std::span<engine::Component* const> members) {
+    Journal().push_back("fixed batch");
+    engine::ForEachStepped<Batched>(members, [](Batched& b) {
+      Note(b, "FixedUpdate");
+      if (b.disableInStep) b.disableInStep->SetEnabled(false);
+      if (b.destroyInStep) engine::Destroy(b.destroyInStep.get());
+      if (b.spawnInStep) {
+        b.spawnInStep = false;
+        engine::GameObject* late = runtime::World::Current()->CreateObject("Late");
+        late->AddComponent<Batched>();
+      }
+    });
+  }
+  static void UpdateAll(std::span<engine::Component* const> members) {
+    Journal().push_back("update batch");
+    engine::ForEachStepped<Batched>(members, [](Batched& b) { Note(b, "Update"); });
+  }
+};
+
+// One call per fixed step and frame after the per-instance handlers of the phase, its members in
+// the order they were added; the same members as the per-instance lists would visit: none
+// disabled or not yet started, none switched off or destroyed earlier in the same batch, and one
+// added inside the batch only from the next phase on.
+TEST_F(Lifecycle, ABatchStepsItsMembersInOrderAfterThePerInstanceHandlers) {
+  auto* b1 = Add<Batched>(Make("B1"));
+  Add(Make("A"));
+  auto* b2 = Add<Batched>(Make("B2"));
+  auto* b3 = Add<Batched>(Make("B3"));
+  auto* off = Add<Batched>(Make("Off"));
+  off->SetEnabled(false);
+  Take();
+  Frames(1, 0.02);
+  EXPECT_THAT(Take(), ElementsAre("B1.Start", "A.Start", "B2.Start", "B3.Start", "A.FixedUpdate", "fixed batch",
+                                  "B1.FixedUpdate", "B2.FixedUpdate", "B3.FixedUpdate", "A.Update", "update batch",
+                                  "B1.Update", "B2.Update", "B3.Update", "B1.LateUpdate", "A.LateUpdate",
+                                  "B2.LateUpdate", "B3.LateUpdate"));
+
+  b1->disableInStep = b2;
+  b1->destroyInStep = &b3->gameObject();
+  b1->spawnInStep = true;
+  Frames(1, 0.02);
+  // B3 is destroyed at the end of the frame: stepped until then, as any component is.
+  EXPECT_THAT(Take(), ElementsAre("A.FixedUpdate", "fixed batch", "B1.FixedUpdate", "B2.OnDisable", "Late.Awake",
+                                  "Late.OnEnable", "B3.FixedUpdate", "Late.Start", "A.Update", "update batch",
+                                  "B1.Update", "B3.Update", "Late.Update", "B1.LateUpdate", "A.LateUpdate",
+                                  "B3.LateUpdate", "Late.LateUpdate", "B3.OnDisable", "B3.OnDestroy"));
+
+  b1->disableInStep = nullptr;
+  b1->destroyInStep = nullptr;
+  b2->SetEnabled(true);
+  off->SetEnabled(true);
+  engine::Destroy(&b1->gameObject());
+  Frames(1, 0.02);
+  Take();
+  Frames(1, 0.02);
+  EXPECT_THAT(Take(), ElementsAre("A.FixedUpdate", "fixed batch", "B2.FixedUpdate", "Off.FixedUpdate",
+                                  "Late.FixedUpdate", "A.Update", "update batch", "B2.Update", "Off.Update",
+                                  "Late.Update", "A.LateUpdate", "B2.LateUpdate", "Off.LateUpdate", "Late.LateUpdate"));
+}
+
 TEST_F(Lifecycle, MessagesAndOperationsByName) {
   auto* o = Make("O");
   auto* p = Add(o);
