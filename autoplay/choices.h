@@ -41,6 +41,11 @@ constexpr float kPointReach = 1.2f;
 constexpr float kLyingKeepAway = 1.8f;
 bool Reached(engine::Vec3 point, engine::Vec3 position, const std::vector<engine::Vec3>& lying = {});
 
+// Straight for the point (true) rather than along the mesh's path to it: the way is in sight and
+// the path stops short of the point (a door or gate shut when the mesh was built, open now) or goes
+// a long way round (more than twice the straight distance and 10 m).
+bool GoStraight(bool pathComplete, float pathLength, float straight, bool inSight);
+
 // True when a survivor stands near the line from the eye to the aim point (within `radius` of
 // it, between the two): the trigger is held.
 bool SurvivorInLine(engine::Vec3 eye, engine::Vec3 aimPoint, const std::vector<engine::Vec3>& survivors,

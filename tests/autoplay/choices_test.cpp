@@ -56,6 +56,24 @@ TEST(AutoplayChoices, RouteIsTakenUpAtTheNearestPointAndTagsNameTheArrival) {
   EXPECT_EQ(KindOfTag("Player"), PointKind::Walk);
 }
 
+TEST(AutoplayChoices, StraightThroughAnOpenedDoorInsteadOfAPathThatStopsShortOrGoesRound) {
+  struct Case {
+    bool complete;
+    float pathLength, straight;
+    bool inSight;
+    bool expected;
+    const char* what;
+  } cases[] = {
+      {true, 6, 5, true, false, "a complete path about as long as the straight way is walked"},
+      {false, 3, 5, true, true, "a path stopping short of a door opened since the mesh was built"},
+      {false, 3, 5, false, false, "stopping short of a point behind a wall: the path gets nearer"},
+      {true, 30, 5, true, true, "the long way round a gate opened since"},
+      {true, 30, 5, false, false, "the long way round a wall"},
+      {true, 20, 5, true, false, "a detour within twice the distance and 10 m"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GoStraight(c.complete, c.pathLength, c.straight, c.inSight), c.expected) << c.what;
+}
+
 TEST(AutoplayChoices, ASurvivorNearTheLineOfFireHoldsTheTrigger) {
   const Vec3 eye{0, 1.6f, 0};
   const Vec3 zombie{0, 1.4f, 10};
