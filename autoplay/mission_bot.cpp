@@ -396,7 +396,7 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
     const RoutePoint& point = points[choice.point];
     destination = point.position;
     if (arrivedAt_ < 0) {
-      if (!Reached(point.position, p.position, p.bodies)) return true;
+      if (!Reached(point, p.position, p.bodies)) return true;
       arrivedAt_ = now;
       usedHere_ = false;
       lastFought_ = now;

@@ -50,6 +50,12 @@ TEST(AutoplayChoices, RouteIsTakenUpAtTheNearestPointAndTagsNameTheArrival) {
   EXPECT_TRUE(Reached({0, 0.08f, 5}, {1.0f, 0.0f, 6}, {{0.3f, 0, 5}}));
   EXPECT_FALSE(Reached({0, 0.08f, 5}, {1.0f, 0.0f, 6}, {{3, 0, 5}}));
   EXPECT_FALSE(Reached({0, 0.08f, 5}, {2.0f, 0.0f, 7}, {{0.3f, 0, 5}}));
+  // ... but not a "Use" point: the use key has to reach what is there.
+  const std::vector<Vec3> lying{{0.3f, 0, 5}};
+  EXPECT_TRUE(Reached(RoutePoint{"P1", {0, 0.08f, 5}, PointKind::Walk}, {1.0f, 0.0f, 6}, lying));
+  EXPECT_TRUE(Reached(RoutePoint{"P1", {0, 0.08f, 5}, PointKind::Clear}, {1.0f, 0.0f, 6}, lying));
+  EXPECT_FALSE(Reached(RoutePoint{"P1", {0, 0.08f, 5}, PointKind::Use}, {1.0f, 0.0f, 6}, lying));
+  EXPECT_TRUE(Reached(RoutePoint{"P1", {0, 0.08f, 5}, PointKind::Use}, {1.0f, 0.0f, 5}, lying));
   EXPECT_EQ(KindOfTag("Use"), PointKind::Use);
   EXPECT_EQ(KindOfTag("Clear"), PointKind::Clear);
   EXPECT_EQ(KindOfTag("Untagged"), PointKind::Walk);
