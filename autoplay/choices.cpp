@@ -38,6 +38,14 @@ bool Reached(Vec3 point, Vec3 position, const std::vector<Vec3>& lying) {
   return GroundDistance(point, position) <= kPointReach + (covered ? 1.f : 0.f);
 }
 
+bool Reached(const RoutePoint& point, Vec3 position, const std::vector<Vec3>& lying) {
+  return Reached(point.position, position, point.kind == PointKind::Use ? std::vector<Vec3>{} : lying);
+}
+
+bool GoStraight(bool pathComplete, float pathLength, float straight, bool inSight) {
+  return inSight && (!pathComplete || pathLength > 2 * straight + 10);
+}
+
 bool SurvivorInLine(Vec3 eye, Vec3 aimPoint, const std::vector<Vec3>& survivors, float radius) {
   const Vec3 line = aimPoint - eye;
   const float length = line.magnitude();

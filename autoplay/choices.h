@@ -40,6 +40,14 @@ size_t StartingPoint(const std::vector<RoutePoint>& points, engine::Vec3 positio
 constexpr float kPointReach = 1.2f;
 constexpr float kLyingKeepAway = 1.8f;
 bool Reached(engine::Vec3 point, engine::Vec3 position, const std::vector<engine::Vec3>& lying = {});
+// A route point the same way, but a "Use" point only within `kPointReach` whatever lies by it:
+// the use key works on what is there (a volume, a button, a door) only from that close.
+bool Reached(const RoutePoint& point, engine::Vec3 position, const std::vector<engine::Vec3>& lying);
+
+// Straight for the point (true) rather than along the mesh's path to it: the way is in sight and
+// the path stops short of the point (a door or gate shut when the mesh was built, open now) or goes
+// a long way round (more than twice the straight distance and 10 m).
+bool GoStraight(bool pathComplete, float pathLength, float straight, bool inSight);
 
 // True when a survivor stands near the line from the eye to the aim point (within `radius` of
 // it, between the two): the trigger is held.

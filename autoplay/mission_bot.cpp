@@ -396,7 +396,7 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
     const RoutePoint& point = points[choice.point];
     destination = point.position;
     if (arrivedAt_ < 0) {
-      if (!Reached(point.position, p.position, p.bodies)) return true;
+      if (!Reached(point, p.position, p.bodies)) return true;
       arrivedAt_ = now;
       usedHere_ = false;
       lastFought_ = now;
@@ -574,11 +574,13 @@ void MissionBot::Walk(const Perception& p, Vec3 destination, bool toGoal, Contro
     plannedFor_ = destination;
     const engine::NavMeshHit end = engine::NavMesh::SamplePosition(destination, kGoalSearch);
     if (!end.hit || !engine::NavMesh::CalculatePath(position, end.position, path_)) path_.corners.clear();
-    // A long way round a door or gate that was shut when the mesh was built, while the way
-    // through it is open now: straight through, as a player would.
-    const float straight = GroundDistance(position, destination);
-    if (!path_.corners.empty() && path_.length() > 2 * straight + 10 &&
-        InSight(position + Vec3{0, 1, 0}, destination + Vec3{0, 1, 0}, nullptr, p.layers)) {
+    // A door or gate that was shut when the mesh was built (the path stops short of it or goes
+    // the long way round), while the way through it is open now: straight through, as a player
+    // would.
+    if (!path_.corners.empty() &&
+        GoStraight(path_.status == engine::NavMeshPathStatus::PathComplete, path_.length(),
+                   GroundDistance(position, destination),
+                   InSight(position + Vec3{0, 1, 0}, destination + Vec3{0, 1, 0}, nullptr, p.layers))) {
       path_.corners.clear();
     }
   }

@@ -50,10 +50,34 @@ TEST(AutoplayChoices, RouteIsTakenUpAtTheNearestPointAndTagsNameTheArrival) {
   EXPECT_TRUE(Reached({0, 0.08f, 5}, {1.0f, 0.0f, 6}, {{0.3f, 0, 5}}));
   EXPECT_FALSE(Reached({0, 0.08f, 5}, {1.0f, 0.0f, 6}, {{3, 0, 5}}));
   EXPECT_FALSE(Reached({0, 0.08f, 5}, {2.0f, 0.0f, 7}, {{0.3f, 0, 5}}));
+  // ... but not a "Use" point: the use key has to reach what is there.
+  const std::vector<Vec3> lying{{0.3f, 0, 5}};
+  EXPECT_TRUE(Reached(RoutePoint{"P1", {0, 0.08f, 5}, PointKind::Walk}, {1.0f, 0.0f, 6}, lying));
+  EXPECT_TRUE(Reached(RoutePoint{"P1", {0, 0.08f, 5}, PointKind::Clear}, {1.0f, 0.0f, 6}, lying));
+  EXPECT_FALSE(Reached(RoutePoint{"P1", {0, 0.08f, 5}, PointKind::Use}, {1.0f, 0.0f, 6}, lying));
+  EXPECT_TRUE(Reached(RoutePoint{"P1", {0, 0.08f, 5}, PointKind::Use}, {1.0f, 0.0f, 5}, lying));
   EXPECT_EQ(KindOfTag("Use"), PointKind::Use);
   EXPECT_EQ(KindOfTag("Clear"), PointKind::Clear);
   EXPECT_EQ(KindOfTag("Untagged"), PointKind::Walk);
   EXPECT_EQ(KindOfTag("Player"), PointKind::Walk);
+}
+
+TEST(AutoplayChoices, StraightThroughAnOpenedDoorInsteadOfAPathThatStopsShortOrGoesRound) {
+  struct Case {
+    bool complete;
+    float pathLength, straight;
+    bool inSight;
+    bool expected;
+    const char* what;
+  } cases[] = {
+      {true, 6, 5, true, false, "a complete path about as long as the straight way is walked"},
+      {false, 3, 5, true, true, "a path stopping short of a door opened since the mesh was built"},
+      {false, 3, 5, false, false, "stopping short of a point behind a wall: the path gets nearer"},
+      {true, 30, 5, true, true, "the long way round a gate opened since"},
+      {true, 30, 5, false, false, "the long way round a wall"},
+      {true, 20, 5, true, false, "a detour within twice the distance and 10 m"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GoStraight(c.complete, c.pathLength, c.straight, c.inSight), c.expected) << c.what;
 }
 
 TEST(AutoplayChoices, ASurvivorNearTheLineOfFireHoldsTheTrigger) {
