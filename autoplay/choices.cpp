@@ -38,6 +38,14 @@ bool Reached(Vec3 point, Vec3 position, const std::vector<Vec3>& lying) {
   return GroundDistance(point, position) <= kPointReach + (covered ? 1.f : 0.f);
 }
 
+bool PastPartialPath(const std::vector<Vec3>& corners, bool partial, Vec3 position, Vec3 destination) {
+  return partial && !corners.empty() && GroundDistance(position, destination) < GroundDistance(corners.back(), destination);
+}
+
+bool Arrived(const RoutePoint& point, Vec3 position, const std::vector<Vec3>& lying) {
+  return point.kind == PointKind::Use ? Reached(point.position, position) : Reached(point.position, position, lying);
+}
+
 bool SurvivorInLine(Vec3 eye, Vec3 aimPoint, const std::vector<Vec3>& survivors, float radius) {
   const Vec3 line = aimPoint - eye;
   const float length = line.magnitude();

@@ -40,6 +40,15 @@ size_t StartingPoint(const std::vector<RoutePoint>& points, engine::Vec3 positio
 constexpr float kPointReach = 1.2f;
 constexpr float kLyingKeepAway = 1.8f;
 bool Reached(engine::Vec3 point, engine::Vec3 position, const std::vector<engine::Vec3>& lying = {});
+// A route point on arrival: as above, but a "Use" point only from the plain distance, since the
+// use key works a door or a button only from close by, whatever lies beside it.
+bool Arrived(const RoutePoint& point, engine::Vec3 position, const std::vector<engine::Vec3>& lying);
+
+// A path that stops short of the destination (the mesh ends at a door that was shut when it was
+// built) is behind the bot once it is nearer the destination than the path's end, on the ground
+// plane: from there it walks straight on instead of back to that end.
+bool PastPartialPath(const std::vector<engine::Vec3>& corners, bool partial, engine::Vec3 position,
+                     engine::Vec3 destination);
 
 // True when a survivor stands near the line from the eye to the aim point (within `radius` of
 // it, between the two): the trigger is held.

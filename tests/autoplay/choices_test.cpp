@@ -56,6 +56,52 @@ TEST(AutoplayChoices, RouteIsTakenUpAtTheNearestPointAndTagsNameTheArrival) {
   EXPECT_EQ(KindOfTag("Player"), PointKind::Walk);
 }
 
+TEST(AutoplayChoices, AUsePointIsReachedOnlyWhereTheUseKeyWorks) {
+  // A fallen zombie beside the point lets a walk-through point count from farther; a door or a
+  // button is used from the plain distance whatever lies there, or the key goes out of reach.
+  const std::vector<Vec3> lying = {{-1.5f, 0, 5}};
+  struct Case {
+    PointKind kind;
+    Vec3 position;
+    std::vector<Vec3> lying;
+    bool arrived;
+  } cases[] = {
+      {PointKind::Walk, {0, 0, 3}, lying, true},
+      {PointKind::Clear, {0, 0, 3}, lying, true},
+      {PointKind::Use, {0, 0, 3}, lying, false},
+      {PointKind::Use, {0, 0, 4}, lying, true},
+      {PointKind::Use, {0, 0, 3}, {}, false},
+      {PointKind::Walk, {0, 0, 3}, {}, false},
+  };
+  for (const Case& c : cases) {
+    const RoutePoint point{"P1", {0, 0.08f, 5}, c.kind, true};
+    EXPECT_EQ(Arrived(point, c.position, c.lying), c.arrived)
+        << "kind " << static_cast<int>(c.kind) << " at z " << c.position.z << ", " << c.lying.size() << " lying";
+  }
+}
+
+TEST(AutoplayChoices, APathStoppingAtAShutDoorIsBehindOnceNearerTheDestinationThanItsEnd) {
+  // The mesh ends 0.9 m before a gate at z = 14.5; the point is past it at z = 16.8.
+  const std::vector<Vec3> corners = {{2, 0, 10}, {2, 0, 13.6f}};
+  const Vec3 destination{2, 0.08f, 16.8f};
+  struct Case {
+    bool partial;
+    Vec3 position;
+    bool past;
+  } cases[] = {
+      {true, {2, 0, 12}, false},      // short of the end: the path still leads
+      {true, {2, 0, 13.4f}, false},   // within reach of the end, not beyond it
+      {true, {2.1f, 0, 14.2f}, true},  // at the gate, beyond the mesh: straight on, not back
+      {true, {1.5f, 5, 13.8f}, true},  // height does not count
+      {false, {2.1f, 0, 14.2f}, false},  // a complete path is followed to its end
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PastPartialPath(corners, c.partial, c.position, destination), c.past)
+        << (c.partial ? "partial" : "complete") << " at z " << c.position.z;
+  }
+  EXPECT_FALSE(PastPartialPath({}, true, {2, 0, 14.2f}, destination));
+}
+
 TEST(AutoplayChoices, ASurvivorNearTheLineOfFireHoldsTheTrigger) {
   const Vec3 eye{0, 1.6f, 0};
   const Vec3 zombie{0, 1.4f, 10};
