@@ -43,7 +43,8 @@ bool PastPartialPath(const std::vector<Vec3>& corners, bool partial, Vec3 positi
 }
 
 bool Arrived(const RoutePoint& point, Vec3 position, const std::vector<Vec3>& lying) {
-  return point.kind == PointKind::Use ? Reached(point.position, position) : Reached(point.position, position, lying);
+  return point.kind == PointKind::Use ? GroundDistance(point.position, position) <= kUseReach
+                                      : Reached(point.position, position, lying);
 }
 
 bool SurvivorInLine(Vec3 eye, Vec3 aimPoint, const std::vector<Vec3>& survivors, float radius) {

@@ -40,8 +40,9 @@ size_t StartingPoint(const std::vector<RoutePoint>& points, engine::Vec3 positio
 constexpr float kPointReach = 1.2f;
 constexpr float kLyingKeepAway = 1.8f;
 bool Reached(engine::Vec3 point, engine::Vec3 position, const std::vector<engine::Vec3>& lying = {});
-// A route point on arrival: as above, but a "Use" point only from the plain distance, since the
-// use key works a door or a button only from close by, whatever lies beside it.
+// A route point on arrival: as above, but a "Use" point only from close by, whatever lies beside
+// it: a door's sensor looks straight out from its middle, so the use key works only in front of it.
+constexpr float kUseReach = 0.35f;
 bool Arrived(const RoutePoint& point, engine::Vec3 position, const std::vector<engine::Vec3>& lying);
 
 // A path that stops short of the destination (the mesh ends at a door that was shut when it was

@@ -58,7 +58,8 @@ TEST(AutoplayChoices, RouteIsTakenUpAtTheNearestPointAndTagsNameTheArrival) {
 
 TEST(AutoplayChoices, AUsePointIsReachedOnlyWhereTheUseKeyWorks) {
   // A fallen zombie beside the point lets a walk-through point count from farther; a door or a
-  // button is used from the plain distance whatever lies there, or the key goes out of reach.
+  // button is used from right at the point whatever lies there, or the key goes out of reach
+  // (a door's sensor is a ray out of its middle: a metre to the side it misses the player).
   const std::vector<Vec3> lying = {{-1.5f, 0, 5}};
   struct Case {
     PointKind kind;
@@ -69,9 +70,11 @@ TEST(AutoplayChoices, AUsePointIsReachedOnlyWhereTheUseKeyWorks) {
       {PointKind::Walk, {0, 0, 3}, lying, true},
       {PointKind::Clear, {0, 0, 3}, lying, true},
       {PointKind::Use, {0, 0, 3}, lying, false},
-      {PointKind::Use, {0, 0, 4}, lying, true},
-      {PointKind::Use, {0, 0, 3}, {}, false},
+      {PointKind::Use, {0, 0, 4}, {}, false},   // a walk-through point's reach, still off the door
+      {PointKind::Use, {0.8f, 0, 5}, {}, false},  // beside it
+      {PointKind::Use, {0.2f, 0, 4.8f}, lying, true},
       {PointKind::Walk, {0, 0, 3}, {}, false},
+      {PointKind::Walk, {0, 0, 4}, {}, true},
   };
   for (const Case& c : cases) {
     const RoutePoint point{"P1", {0, 0.08f, 5}, c.kind, true};
