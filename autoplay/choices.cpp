@@ -38,8 +38,13 @@ bool Reached(Vec3 point, Vec3 position, const std::vector<Vec3>& lying) {
   return GroundDistance(point, position) <= kPointReach + (covered ? 1.f : 0.f);
 }
 
-bool Reached(const RoutePoint& point, Vec3 position, const std::vector<Vec3>& lying) {
-  return Reached(point.position, position, point.kind == PointKind::Use ? std::vector<Vec3>{} : lying);
+bool PastPartialPath(const std::vector<Vec3>& corners, bool partial, Vec3 position, Vec3 destination) {
+  return partial && !corners.empty() && GroundDistance(position, destination) < GroundDistance(corners.back(), destination);
+}
+
+bool Arrived(const RoutePoint& point, Vec3 position, const std::vector<Vec3>& lying) {
+  return point.kind == PointKind::Use ? GroundDistance(point.position, position) <= kUseReach
+                                      : Reached(point.position, position, lying);
 }
 
 bool GoStraight(bool pathComplete, float pathLength, float straight, bool inSight) {

@@ -40,9 +40,16 @@ size_t StartingPoint(const std::vector<RoutePoint>& points, engine::Vec3 positio
 constexpr float kPointReach = 1.2f;
 constexpr float kLyingKeepAway = 1.8f;
 bool Reached(engine::Vec3 point, engine::Vec3 position, const std::vector<engine::Vec3>& lying = {});
-// A route point the same way, but a "Use" point only within `kPointReach` whatever lies by it:
-// the use key works on what is there (a volume, a button, a door) only from that close.
-bool Reached(const RoutePoint& point, engine::Vec3 position, const std::vector<engine::Vec3>& lying);
+// A route point on arrival: as above, but a "Use" point only from close by, whatever lies beside
+// it: a door's sensor looks straight out from its middle, so the use key works only in front of it.
+constexpr float kUseReach = 0.35f;
+bool Arrived(const RoutePoint& point, engine::Vec3 position, const std::vector<engine::Vec3>& lying);
+
+// A path that stops short of the destination (the mesh ends at a door that was shut when it was
+// built) is behind the bot once it is nearer the destination than the path's end, on the ground
+// plane: from there it walks straight on instead of back to that end.
+bool PastPartialPath(const std::vector<engine::Vec3>& corners, bool partial, engine::Vec3 position,
+                     engine::Vec3 destination);
 
 // Straight for the point (true) rather than along the mesh's path to it: the way is in sight and
 // the path stops short of the point (a door or gate shut when the mesh was built, open now) or goes

@@ -396,7 +396,7 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
     const RoutePoint& point = points[choice.point];
     destination = point.position;
     if (arrivedAt_ < 0) {
-      if (!Reached(point, p.position, p.bodies)) return true;
+      if (!Arrived(point, p.position, p.bodies)) return true;
       arrivedAt_ = now;
       usedHere_ = false;
       lastFought_ = now;
@@ -587,8 +587,10 @@ void MissionBot::Walk(const Perception& p, Vec3 destination, bool toGoal, Contro
   // Off the mesh, past its end or with no path (a door shut when the mesh was built): straight
   // for the point itself.
   Vec3 corner = destination;
+  const bool pastEnd =
+      PastPartialPath(path_.corners, path_.status == engine::NavMeshPathStatus::PathPartial, position, destination);
   if (const int next = NextCorner(path_.corners, position, kCornerReach);
-      next >= 0 && (path_.corners[static_cast<size_t>(next)] - position).magnitude() > kCornerReach) {
+      !pastEnd && next >= 0 && (path_.corners[static_cast<size_t>(next)] - position).magnitude() > kCornerReach) {
     corner = path_.corners[static_cast<size_t>(next)];
   }
   const Vec3 ahead{corner.x - position.x, 0, corner.z - position.z};

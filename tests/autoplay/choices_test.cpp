@@ -50,12 +50,6 @@ TEST(AutoplayChoices, RouteIsTakenUpAtTheNearestPointAndTagsNameTheArrival) {
   EXPECT_TRUE(Reached({0, 0.08f, 5}, {1.0f, 0.0f, 6}, {{0.3f, 0, 5}}));
   EXPECT_FALSE(Reached({0, 0.08f, 5}, {1.0f, 0.0f, 6}, {{3, 0, 5}}));
   EXPECT_FALSE(Reached({0, 0.08f, 5}, {2.0f, 0.0f, 7}, {{0.3f, 0, 5}}));
-  // ... but not a "Use" point: the use key has to reach what is there.
-  const std::vector<Vec3> lying{{0.3f, 0, 5}};
-  EXPECT_TRUE(Reached(RoutePoint{"P1", {0, 0.08f, 5}, PointKind::Walk}, {1.0f, 0.0f, 6}, lying));
-  EXPECT_TRUE(Reached(RoutePoint{"P1", {0, 0.08f, 5}, PointKind::Clear}, {1.0f, 0.0f, 6}, lying));
-  EXPECT_FALSE(Reached(RoutePoint{"P1", {0, 0.08f, 5}, PointKind::Use}, {1.0f, 0.0f, 6}, lying));
-  EXPECT_TRUE(Reached(RoutePoint{"P1", {0, 0.08f, 5}, PointKind::Use}, {1.0f, 0.0f, 5}, lying));
   EXPECT_EQ(KindOfTag("Use"), PointKind::Use);
   EXPECT_EQ(KindOfTag("Clear"), PointKind::Clear);
   EXPECT_EQ(KindOfTag("Untagged"), PointKind::Walk);
@@ -78,6 +72,55 @@ TEST(AutoplayChoices, StraightThroughAnOpenedDoorInsteadOfAPathThatStopsShortOrG
       {true, 20, 5, true, false, "a detour within twice the distance and 10 m"},
   };
   for (const Case& c : cases) EXPECT_EQ(GoStraight(c.complete, c.pathLength, c.straight, c.inSight), c.expected) << c.what;
+}
+
+TEST(AutoplayChoices, AUsePointIsReachedOnlyWhereTheUseKeyWorks) {
+  // A fallen zombie beside the point lets a walk-through point count from farther; a door or a
+  // button is used from right at the point whatever lies there, or the key goes out of reach
+  // (a door's sensor is a ray out of its middle: a metre to the side it misses the player).
+  const std::vector<Vec3> lying = {{-1.5f, 0, 5}};
+  struct Case {
+    PointKind kind;
+    Vec3 position;
+    std::vector<Vec3> lying;
+    bool arrived;
+  } cases[] = {
+      {PointKind::Walk, {0, 0, 3}, lying, true},
+      {PointKind::Clear, {0, 0, 3}, lying, true},
+      {PointKind::Use, {0, 0, 3}, lying, false},
+      {PointKind::Use, {0, 0, 4}, {}, false},   // a walk-through point's reach, still off the door
+      {PointKind::Use, {0.8f, 0, 5}, {}, false},  // beside it
+      {PointKind::Use, {0.2f, 0, 4.8f}, lying, true},
+      {PointKind::Walk, {0, 0, 3}, {}, false},
+      {PointKind::Walk, {0, 0, 4}, {}, true},
+  };
+  for (const Case& c : cases) {
+    const RoutePoint point{"P1", {0, 0.08f, 5}, c.kind, true};
+    EXPECT_EQ(Arrived(point, c.position, c.lying), c.arrived)
+        << "kind " << static_cast<int>(c.kind) << " at z " << c.position.z << ", " << c.lying.size() << " lying";
+  }
+}
+
+TEST(AutoplayChoices, APathStoppingAtAShutDoorIsBehindOnceNearerTheDestinationThanItsEnd) {
+  // The mesh ends 0.9 m before a gate at z = 14.5; the point is past it at z = 16.8.
+  const std::vector<Vec3> corners = {{2, 0, 10}, {2, 0, 13.6f}};
+  const Vec3 destination{2, 0.08f, 16.8f};
+  struct Case {
+    bool partial;
+    Vec3 position;
+    bool past;
+  } cases[] = {
+      {true, {2, 0, 12}, false},      // short of the end: the path still leads
+      {true, {2, 0, 13.4f}, false},   // within reach of the end, not beyond it
+      {true, {2.1f, 0, 14.2f}, true},  // at the gate, beyond the mesh: straight on, not back
+      {true, {1.5f, 5, 13.8f}, true},  // height does not count
+      {false, {2.1f, 0, 14.2f}, false},  // a complete path is followed to its end
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PastPartialPath(corners, c.partial, c.position, destination), c.past)
+        << (c.partial ? "partial" : "complete") << " at z " << c.position.z;
+  }
+  EXPECT_FALSE(PastPartialPath({}, true, {2, 0, 14.2f}, destination));
 }
 
 TEST(AutoplayChoices, ASurvivorNearTheLineOfFireHoldsTheTrigger) {
