@@ -39,6 +39,7 @@ constexpr float kAimHeight = 1.4f;      // chest height on a standing zombie
 constexpr float kGoalSearch = 4.f;      // how far below or beside a destination the mesh may lie
 constexpr float kNearZombie = 12.f;     // closer than this a half-empty magazine is not reloaded
 constexpr float kButtonWait = 1.f;      // at a "Use" point: how long an interaction button may take
+constexpr float kUseApproachSeconds = 3.f;  // at most this long edging onto a "Use" point it stands close by
 constexpr float kFetchSeconds = 6.f;    // a pickup not taken by then is given up
 constexpr float kLongestView = 60.f;    // a shot that holds the view longer is taken as left live
 constexpr const char* kGoal = "the goal";  // what it heads for past the route's end
@@ -396,7 +397,14 @@ bool MissionBot::Destination(const Perception& p, Controls& c, Vec3& destination
     const RoutePoint& point = points[choice.point];
     destination = point.position;
     if (arrivedAt_ < 0) {
-      if (!Arrived(point, p.position, p.bodies)) return true;
+      // Close by a "Use" point but unable to stand on it (a prop, a body, a zombie in the way):
+      // after a moment the press goes out from where it stands.
+      const bool near = Reached(point.position, p.position);
+      if (!near) nearUseSince_ = -1;
+      else if (nearUseSince_ < 0) nearUseSince_ = now;
+      const bool closeEnough = point.kind == PointKind::Use && near && now - nearUseSince_ >= kUseApproachSeconds;
+      if (!Arrived(point, p.position, p.bodies) && !closeEnough) return true;
+      nearUseSince_ = -1;
       arrivedAt_ = now;
       usedHere_ = false;
       lastFought_ = now;

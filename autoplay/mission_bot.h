@@ -113,6 +113,7 @@ class MissionBot {
   float lastFought_ = -1;    // at a "Clear" point: a zombie near it was last in range and sight
   bool clearing_ = false;    // zombies that can come are left near it
   float lastUse_ = -1;
+  float nearUseSince_ = -1;  // within a walk-through point's reach of the "Use" point being approached
   bool waiting_ = false;     // for a hidden point or the hidden goal
   PointKind lastKind_ = PointKind::Walk;  // of the last point reached
   engine::Vec3 waitSpot_;

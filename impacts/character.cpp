@@ -1,5 +1,6 @@
 #include "impacts/character.h"
 
+#include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/time.h"
@@ -74,7 +75,17 @@ void Character::SetDamagePointsLayer(int layer) {
 void Character::OnDie() {
   Dead.Invoke();
   SetDamagePointsLayer(deathLayer);
+  LayBodyDown();
   Health::OnDie();
+}
+
+void Character::LayBodyDown() {
+  // The player's own controller is his footing, not a body's standing capsule.
+  if (GetComponent<engine::CharacterController>()) return;
+  // A body on the ground is no standing wall: its upright capsule goes, and its rigidbody holds
+  // still without it instead of falling through the floor.
+  if (auto* body = GetComponent<engine::Rigidbody>()) body->isKinematic = true;
+  if (auto* capsule = GetComponent<engine::CapsuleCollider>()) capsule->SetEnabled(false);
 }
 
 void Character::DeathReaction() { PlayVoice(deathSound, true); }

@@ -69,6 +69,8 @@ class Character : public Health, public weapons::ICharacter {
   void DeathReaction() override;
   // Plays a clip once on the character's voice; nothing without an audio source.
   void PlayVoice(const std::shared_ptr<engine::AudioClip>& clip, bool stopFirst);
+  // A dead character (not the player) stops standing in the way: capsule off, rigidbody still.
+  void LayBodyDown();
   void SetDamagePointsLayer(int layer);
 
  private:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics.h"
+
 #include "tests/impacts/impacts_fixture.h"
 #include "weapons/pickup.h"
 
@@ -73,6 +75,27 @@ TEST_F(ImpactsTest, CharacterPainDeathOrderAndLayers) {
   // The body stays: a killed character is not handed to the respawner.
   Frames(2);
   EXPECT_NE(engine::GameObject::Find("Zombie"), nullptr);
+}
+
+// A killed zombie lies down: its standing capsule would be an invisible pillar in the street that
+// blocks the player's way; its rigidbody holds still instead of falling without it.
+TEST_F(ImpactsTest, ADeadCharacterNoLongerStandsInTheWay) {
+  Scene("Bodies", [&](runtime::World& w) {
+    engine::GameObject* zombie = At(w, "Zombie", {0, 0, 0});
+    Put<engine::CapsuleCollider>(w, zombie);
+    Put<engine::Rigidbody>(w, zombie);
+    Put<Character>(w, zombie);
+    engine::GameObject* player = At(w, "Player", {5, 0, 0});
+    Put<engine::CharacterController>(w, player);
+    Put<impacts::PlayerCharacter>(w, player);
+  });
+  engine::GameObject* zombie = engine::GameObject::Find("Zombie");
+  zombie->GetComponent<Character>()->TakeDamage(Hit(500));
+  EXPECT_FALSE(zombie->GetComponent<engine::CapsuleCollider>()->enabledSelf());
+  EXPECT_TRUE(zombie->GetComponent<engine::Rigidbody>()->isKinematic);
+  engine::GameObject* player = engine::GameObject::Find("Player");
+  player->GetComponent<impacts::PlayerCharacter>()->TakeDamage(Hit(500));
+  EXPECT_TRUE(player->GetComponent<engine::CharacterController>()->enabledSelf());
 }
 
 TEST_F(ImpactsTest, LastDamageIsKeptOnEveryHit) {
