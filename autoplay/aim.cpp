@@ -20,9 +20,9 @@ float Wrap(float degrees) {
   if (degrees <= -180.f) degrees += 360.f;
   return degrees;
 }
-float GroundDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
 }  // namespace
+
+float GroundDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 Vec2 AimError(Vec3 forward, Vec3 toTarget) {
   if (toTarget.sqrMagnitude() < 1e-8f || forward.sqrMagnitude() < 1e-8f) return {};

@@ -8,6 +8,9 @@
 
 namespace autoplay {
 
+// The distance between two points on the ground plane (their heights left out).
+float GroundDistance(engine::Vec3 a, engine::Vec3 b);
+
 // Yaw (right positive) and pitch (up positive) in degrees from `forward` to `toTarget`.
 engine::Vec2 AimError(engine::Vec3 forward, engine::Vec3 toTarget);
 

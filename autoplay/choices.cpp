@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "autoplay/aim.h"
+
 namespace autoplay {
 
 using engine::Vec3;
-
-namespace {
-
-float GroundDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
-}  // namespace
 
 PointKind KindOfTag(const std::string& tag) {
   if (tag == "Use") return PointKind::Use;

@@ -52,8 +52,6 @@ bool Active(const std::string& path) {
   return o && o->activeInHierarchy();
 }
 
-float GroundDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
 // Nothing solid between the eye and the point but, when given, the object itself.
 bool InSight(Vec3 eye, Vec3 point, const GameObject* own, int layers) {
   engine::RaycastHit hit;
