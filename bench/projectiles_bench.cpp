@@ -58,7 +58,9 @@ std::vector<Flight> SpreadFlights() {
 }
 
 // The one call a step costs; callgrind collects only inside it (--toggle-collect='*OneFrame*').
-[[gnu::noinline]] void OneFrame(runtime::Session& session) { session.Frame(); }
+[[gnu::noipa]] void OneFrame(runtime::Session& session) { session.Frame(); }
+// The Range's frame before the bullets, apart for the same reason ('*SceneFrame*').
+[[gnu::noipa]] void SceneFrame(runtime::Session& session) { session.Frame(); }
 
 double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
@@ -150,7 +152,7 @@ void BM_BulletsInFlight(benchmark::State& state) {
   weapons::Projectile::SetHitEffectSpawner(nullptr);
   session.RunFrames(kWarmupFrames);
   Clock::time_point begin = Clock::now();
-  session.RunFrames(kWarmupFrames);
+  for (long i = 0; i < kWarmupFrames; ++i) SceneFrame(session);
   const double sceneFrame = Micros(Clock::now() - begin) / kWarmupFrames;
 
   const std::vector<Flight> flights = SpreadFlights();

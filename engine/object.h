@@ -8,12 +8,15 @@
 // frame.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/math.h"
@@ -208,6 +211,33 @@ class Transform final : public Component {
   std::vector<Transform*> children_;
 };
 
+// dynamic_cast<T*> of a component, remembered per concrete type: whether a component is a T, and
+// where its T is, depends only on its concrete type, and dynamic_cast's search of the class
+// hierarchy (comparing type names) cost more than the lookups of a frame should. A few types a
+// thread, by the address of their type_info; a type that falls out is cast again.
+template <class T>
+T* ComponentCast(Component* c) {
+  if constexpr (std::is_base_of_v<T, Component>) {
+    return c;
+  } else {
+    struct Known {
+      const std::type_info* type = nullptr;
+      std::ptrdiff_t offset = 0;
+      bool is = false;
+    };
+    thread_local std::array<Known, 16> known;
+    if (!c) return nullptr;
+    const std::type_info* type = &typeid(*c);
+    Known& k = known[(reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15u) >> 60];
+    if (k.type != type) {
+      T* t = dynamic_cast<T*>(c);
+      k = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0, t != nullptr};
+      return t;
+    }
+    return k.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + k.offset) : nullptr;
+  }
+}
+
 class GameObject final : public Object {
  public:
   // Creates an empty active object at the root of the scene, or under `parent`.
@@ -241,7 +271,7 @@ class GameObject final : public Object {
   T* GetComponent() const {
     for (const auto& c : components_) {
       if (c->destroyQueued_) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = ComponentCast<T>(c.get())) return t;
     }
     return nullptr;
   }
@@ -249,7 +279,7 @@ class GameObject final : public Object {
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyQueued_) out.push_back(t);
     }
     return out;
   }

@@ -7,8 +7,10 @@
 // objects involved. Layers: 0..31; a mask has bit (1 << layer) for each layer it includes.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -288,16 +290,38 @@ constexpr int kIgnoreRaycastLayer = 1 << 2;
 constexpr int kDefaultRaycastLayers = ~kIgnoreRaycastLayer;
 constexpr int kAllLayers = ~0;
 
+}  // namespace Physics
+
+// One ray of Physics::RaycastBatch.
+struct RaycastCommand {
+  Vec3 origin;
+  Vec3 direction;  // need not be normalised
+  float maxDistance = math::kInfinity;
+  int layerMask = Physics::kDefaultRaycastLayers;
+};
+using RaycastCommandHandler = std::function<void(size_t command, const RaycastHit& hit)>;
+
+namespace Physics {
+
 // Closest hit along the ray within maxDistance (direction need not be normalised).
 bool Raycast(PhysicsScene& scene, Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
              QueryTriggerInteraction triggers);
 bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = math::kInfinity,
              int layerMask = kDefaultRaycastLayers,
              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
 bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = math::kInfinity, int layerMask = kDefaultRaycastLayers,
              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 bool Linecast(Vec3 start, Vec3 end, RaycastHit& hit, int layerMask = kDefaultRaycastLayers,
               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+// Many rays (a step of the bullets in flight), each as Raycast would cast it, in order: `onHit`
+// gets the closest hit of each command that hits, in command order, and each ray sees what the
+// handlers of the earlier ones did, as that many Raycast calls in a row would. The rays are cast
+// a few dozen at a time, and again from the next one on after a handler changed what a ray can
+// hit (a collider added, removed, switched or moved into place). A pass over many rays keeps the
+// world's search trees in the cache, which interleaving them with the callers' own work did not.
+void RaycastBatch(PhysicsScene& scene, std::span<const RaycastCommand> commands, QueryTriggerInteraction triggers,
+                  const RaycastCommandHandler& onHit);
 // Every hit along the ray, nearest first.
 std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance = math::kInfinity,
                                    int layerMask = kDefaultRaycastLayers,

@@ -42,7 +42,7 @@ template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
   T* found = nullptr;
   VisitComponents(includeInactive, [&](Component& c) {
-    found = dynamic_cast<T*>(&c);
+    found = ComponentCast<T>(&c);
     return found == nullptr;
   });
   return found;
@@ -69,7 +69,7 @@ template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   std::vector<T*> out;
   VisitComponents(includeInactive, [&](Component& c) {
-    if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
+    if (auto* t = ComponentCast<T>(&c)) out.push_back(t);
     return true;
   });
   return out;

@@ -17,6 +17,13 @@ namespace {
 
 HitEffectSpawner hitEffectSpawner = nullptr;
 
+// A hit exactly at the end of a step's stretch counts: the next step would start on the surface,
+// where a ray no longer sees it, and the bullet would pass through.
+constexpr float kEndSlack = 1e-3f;
+// Trigger volumes are not asked at all: a closest hit on a trigger in front of a wall would
+// otherwise hide the wall, and the bullet would fly through it.
+constexpr auto kSolidOnly = engine::QueryTriggerInteraction::Ignore;
+
 // Asks for the cache lines of `bytes` from `at` on, ahead of their use.
 void AskAhead(const void* at, size_t bytes) {
   const char* p = static_cast<const char*>(at);
@@ -136,18 +143,74 @@ void Projectile::CountLifetime(float delta) {
 
 void Projectile::FixedUpdate() { Step(engine::Time::fixedDeltaTime(), engine::Physics::Scene()); }
 
+namespace {
+// A step's rays and who cast them, kept from one step to the next so that their storage stays.
+struct StraightFlights {
+  std::vector<engine::RaycastCommand> rays;
+  std::vector<Projectile*> casters;
+};
+StraightFlights spareFlights;
+}  // namespace
+
 void Projectile::StepAll(std::span<engine::Component* const> members) {
   const float step = engine::Time::fixedDeltaTime();
   engine::PhysicsScene* scene = engine::Physics::Scene();
-  // A thousand bullets' state lies all over the heap: each is asked for ahead of its step (the
+  StraightFlights flights = std::move(spareFlights);  // a nested step gets storage of its own
+  flights.rays.clear();
+  flights.casters.clear();
+  // Bullets and arrows move and hand over their rays, which are cast together; each hit makes its
+  // impact in turn, and what an impact changes is seen by the rays after it, as if each bullet
+  // had cast its own. Any other projectile steps on its own, after the rays before it.
+  const engine::RaycastCommandHandler impact = [&](size_t i, const engine::RaycastHit& hit) {
+    Projectile& p = *flights.casters[i];
+    if (!p.stepped() || !p.movement) return;  // switched off by an earlier impact of this step
+    p.hitInfo = hit;
+    const engine::RaycastCommand& ray = flights.rays[i];
+    if (p.SolidHit(ray.direction, ray.maxDistance)) p.Impact();
+  };
+  auto castGathered = [&] {
+    if (scene && !flights.rays.empty()) engine::Physics::RaycastBatch(*scene, flights.rays, kSolidOnly, impact);
+    flights.rays.clear();
+    flights.casters.clear();
+  };
+  // A thousand bullets' state lies all over the heap: each is asked for ahead of its move (the
   // lines of its component eight ahead, those of its transform, whose address is then at hand,
   // four ahead).
   const size_t n = members.size();
   for (size_t i = 0; i < n; ++i) {
     if (i + 8 < n) AskAheadFor(members[i + 8]);
     if (i + 4 < n) AskAhead(static_cast<const Projectile*>(members[i + 4])->self_, sizeof(engine::Transform));
-    if (members[i]->stepped()) static_cast<Projectile*>(members[i])->Step(step, scene);
+    if (!members[i]->stepped()) continue;
+    auto& p = *static_cast<Projectile*>(members[i]);
+    if (!p.FliesStraight()) {
+      castGathered();
+      if (p.stepped()) p.Step(step, scene);
+      continue;
+    }
+    engine::RaycastCommand ray;
+    if (!p.Advance(step, ray)) continue;
+    flights.rays.push_back(ray);
+    flights.casters.push_back(&p);
   }
+  castGathered();
+  spareFlights = std::move(flights);
+}
+
+bool Projectile::FliesStraight() const {
+  return movement && type == EProjectileType::Simple && subType != EProjectileSubType::Throw &&
+         subType != EProjectileSubType::Rocket;
+}
+
+bool Projectile::Advance(float step, engine::RaycastCommand& ray) {
+  engine::Transform& t = self_ ? *self_ : transform();
+  prevPosition = nextPosition;
+  nextPosition = prevPosition + Forward(t) * speed * step;
+  t.SetPosition(nextPosition);
+  const engine::Vec3 stretch = nextPosition - prevPosition;
+  const float length = stretch.magnitude();
+  if (!(length > 0.f)) return false;
+  ray = {prevPosition, stretch, length + kEndSlack, hitMask};
+  return true;
 }
 
 void Projectile::Step(float step, engine::PhysicsScene* scene) {
@@ -190,15 +253,14 @@ engine::Vec3 Projectile::Forward(const engine::Transform& t) {
 }
 
 bool Projectile::CastStretch(engine::PhysicsScene* scene, engine::Vec3 stretch, float length) {
-  // A hit exactly at the end of the stretch counts: the next step would start on the surface,
-  // where a ray no longer sees it, and the bullet would pass through.
-  length += 1e-3f;
-  // Trigger volumes are not asked at all: a closest hit on a trigger in front of a wall would
-  // otherwise hide the wall, and the bullet would fly through it.
-  constexpr auto kSolidOnly = engine::QueryTriggerInteraction::Ignore;
+  length += kEndSlack;
   if (!scene || !engine::Physics::Raycast(*scene, prevPosition, stretch, hitInfo, length, hitMask, kSolidOnly)) {
     return false;
   }
+  return SolidHit(stretch, length);
+}
+
+bool Projectile::SolidHit(engine::Vec3 stretch, float length) {
   if (!IsOwnCollider(hitInfo.collider)) return true;
   // A rocket or a ballistic body tests the stretch it has already covered, which ends inside its
   // own collider; look past it.
@@ -230,7 +292,7 @@ void Projectile::Impact() {
     }
   }
   if (hitEffectSpawner) hitEffectSpawner(decalObject, hitInfo, showDecal);
-  engine::Rigidbody* body = hitInfo.collider ? hitInfo.collider->attachedRigidbody() : nullptr;
+  engine::Rigidbody* body = hitInfo.rigidbody;  // the hit's collider's attached body
   if (body && !body->isKinematic) {
     body->AddForce(transform().forward() * ImpactImpulse(damage, body->mass), engine::ForceMode::Impulse);
   }

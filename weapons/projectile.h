@@ -112,7 +112,14 @@ class Projectile : public engine::Component {
  private:
   // The ray test of one step; true with `hitInfo` set on a solid hit that is not this projectile.
   bool CastStretch(engine::PhysicsScene* scene, engine::Vec3 stretch, float length);
+  // With `hitInfo` the closest hit of the stretch: whether it is one, looking past its own collider.
+  bool SolidHit(engine::Vec3 stretch, float length);
   void Step(float step, engine::PhysicsScene* scene);
+  // Bullets and arrows fly straight, moved by this component: their rays are cast together.
+  bool FliesStraight() const;
+  // Such a step up to its ray: moves to the end of the stretch (an impact moves it back to the hit)
+  // and gives the ray; false when it covers no stretch.
+  bool Advance(float step, engine::RaycastCommand& ray);
   static void StepAll(std::span<engine::Component* const> members);
   static void CountAll(std::span<engine::Component* const> members);
   static void AskAheadFor(const engine::Component* member);

@@ -249,6 +249,8 @@ void World::AbandonBuilding() {
     for (auto& c : o->components_) c->destroyed_ = true;
     o->destroyed_ = true;
   }
+  // Their memory goes with `dropped`: an address noted as destroyed may come back as another's.
+  if (!dropped.empty()) deadUntracked_ = true;
   for (auto& o : dropped) {
     Transform* parent = o->transform_->parent_;
     if (parent && !parent->gameObject().destroyed()) parents.push_back(parent);
@@ -579,8 +581,12 @@ void World::DestroyComponentNow(Component& c) {
   ++c.owner_->componentsVersion_;
   Tell(c, ComponentEvent::Destroyed);
   listsDirty_ = true;
+  deadComponents_.Add(&c);
   // An object on its way out takes its components with it; only a lone removal needs a sweep.
-  if (!c.owner_->destroyQueued_) componentsDirty_ = true;
+  if (!c.owner_->destroyQueued_) {
+    componentsDirty_ = true;
+    loneOwners_.push_back(c.owner_);
+  }
 }
 
 void World::DestroyNow(GameObject& object) {
@@ -591,7 +597,7 @@ void World::DestroyNow(GameObject& object) {
   if (object.transform_->parent_ || !sweepingRoots_) {
     Detach(object.transform());
   } else {
-    sweptRoots_.push_back(object.transform_);
+    sweptRoots_.Add(object.transform_);
   }
   ForEachInTreeChildrenFirst(object, [&](GameObject& o) {
     o.destroyQueued_ = true;
@@ -599,26 +605,48 @@ void World::DestroyNow(GameObject& object) {
     o.transform_->destroyed_ = true;
     o.transform_->live_ = false;
     o.destroyed_ = true;
+    deadObjects_.Add(&o);
   });
   listsDirty_ = true;
 }
 
 void World::Compact() {
-  auto dead = [](Component* c) { return c == nullptr || c->destroyed(); };
-  std::erase_if(updates_, dead);
-  std::erase_if(lateUpdates_, dead);
-  std::erase_if(fixedUpdates_, dead);
-  std::erase_if(pendingStart_, dead);
-  EraseDeadMembers();
+  // A few destroyed among many (bullets that ended this frame among a thousand in flight) are
+  // found by address, reading the lists only: reading each entry's own flag was a cache miss
+  // per entry. Many (a scene torn down) are found by their flags.
+  constexpr size_t kFew = 512;
+  const bool byAddress = !deadUntracked_ && deadComponents_.size() <= kFew && deadObjects_.size() <= kFew;
+  deadComponents_.Seal();
+  deadObjects_.Seal();
+  auto deadComponent = [&](const Component* c) {
+    return c == nullptr || (byAddress ? deadComponents_.Contains(c) : c->destroyed());
+  };
+  std::erase_if(updates_, deadComponent);
+  std::erase_if(lateUpdates_, deadComponent);
+  std::erase_if(fixedUpdates_, deadComponent);
+  std::erase_if(pendingStart_, deadComponent);
+  for (auto& b : batches_) std::erase_if(b->members, deadComponent);
   if (componentsDirty_) {
-    for (auto& o : objects_) {
-      if (!o->destroyed()) {
-        std::erase_if(o->components_, [](const std::shared_ptr<Component>& c) { return c->destroyed(); });
+    auto eraseDead = [](GameObject& o) {
+      std::erase_if(o.components_, [](const std::shared_ptr<Component>& c) { return c->destroyed(); });
+    };
+    if (byAddress) {
+      for (GameObject* o : loneOwners_) {
+        if (!o->destroyed()) eraseDead(*o);
+      }
+    } else {
+      for (auto& o : objects_) {
+        if (!o->destroyed()) eraseDead(*o);
       }
     }
   }
-  std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyed(); });
-  listsDirty_ = componentsDirty_ = false;
+  std::erase_if(objects_, [&](const std::shared_ptr<GameObject>& o) {
+    return byAddress ? deadObjects_.Contains(o.get()) : o->destroyed();
+  });
+  listsDirty_ = componentsDirty_ = deadUntracked_ = false;
+  deadComponents_.Clear();
+  deadObjects_.Clear();
+  loneOwners_.clear();
 }
 
 // ---------------------------------------------------------------- routines
@@ -792,17 +820,9 @@ void World::SweepRoots(const std::function<void()>& destroy) {
   if (sweptRoots_.empty()) return;
   // Found by address among the few destroyed, not by reading every root's object: with a
   // thousand roots (bullets in flight) that read was a cache miss per root per sweep.
-  // A bit per address hash rules most roots out before the search.
-  auto bit = [](const Transform* t) {
-    return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(t) * 0x9E3779B97F4A7C15u) >> 58);
-  };
-  std::uint64_t maybe = 0;
-  for (const Transform* t : sweptRoots_) maybe |= bit(t);
-  std::sort(sweptRoots_.begin(), sweptRoots_.end());
-  std::erase_if(roots_, [&](const Transform* t) {
-    return (maybe & bit(t)) && std::binary_search(sweptRoots_.begin(), sweptRoots_.end(), t);
-  });
-  sweptRoots_.clear();
+  sweptRoots_.Seal();
+  std::erase_if(roots_, [&](const Transform* t) { return sweptRoots_.Contains(t); });
+  sweptRoots_.Clear();
 }
 
 void World::DestroyRoots(const std::vector<Transform*>& roots) {

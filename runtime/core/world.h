@@ -15,6 +15,7 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
+#include "runtime/core/address_set.h"
 #include "runtime/core/frame_pipeline.h"
 
 namespace runtime {
@@ -223,8 +224,14 @@ class World {
   void EraseDeadMembers();
   bool listsDirty_ = false;
   bool componentsDirty_ = false;  // a component was destroyed without its object
+  // What was destroyed since the lists were last compacted, looked up by address there;
+  // `deadUntracked_`: something went without being noted (a scene build dropped), so the
+  // next compaction reads each entry instead.
+  AddressSet deadComponents_, deadObjects_;
+  std::vector<engine::GameObject*> loneOwners_;  // of the components destroyed without their object
+  bool deadUntracked_ = false;
   bool sweepingRoots_ = false;
-  std::vector<engine::Transform*> sweptRoots_;  // the roots a sweep destroyed, left in roots_ until its end
+  AddressSet sweptRoots_;  // the roots a sweep destroyed, left in roots_ until its end
 
   // Re-entrant activation: objects whose enable or disable handlers are running (innermost
   // last), the changes of active state they asked for, and while those are made, the objects

@@ -252,6 +252,10 @@ bool Raycast(PhysicsScene& scene, Vec3 origin, Vec3 direction, RaycastHit& hit, 
              QueryTriggerInteraction triggers) {
   return static_cast<PhysicsWorld&>(scene).Raycast(origin, direction, &hit, maxDistance, layerMask, triggers);
 }
+void RaycastBatch(PhysicsScene& scene, std::span<const RaycastCommand> commands, QueryTriggerInteraction triggers,
+                  const RaycastCommandHandler& onHit) {
+  static_cast<PhysicsWorld&>(scene).RaycastBatch(commands, triggers, onHit);
+}
 bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
              QueryTriggerInteraction triggers) {
   auto* p = engine::PhysicsOfWorld();

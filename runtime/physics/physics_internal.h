@@ -78,6 +78,8 @@ class PhysicsWorld : public engine::PhysicsScene {
 
   bool Raycast(engine::Vec3 origin, engine::Vec3 direction, engine::RaycastHit* hit, float maxDistance, int mask,
                engine::QueryTriggerInteraction q);
+  void RaycastBatch(std::span<const engine::RaycastCommand> commands, engine::QueryTriggerInteraction q,
+                    const engine::RaycastCommandHandler& onHit);
   std::vector<engine::RaycastHit> RaycastAll(engine::Vec3 origin, engine::Vec3 direction, float maxDistance, int mask,
                                              engine::QueryTriggerInteraction q);
   bool SphereCast(engine::Vec3 origin, float radius, engine::Vec3 direction, engine::RaycastHit* hit, float maxDistance,
@@ -119,7 +121,10 @@ class PhysicsWorld : public engine::PhysicsScene {
   // The layers of the colliders in Bullet's tree of moving proxies: a ray that can hit none of
   // them walks only the tree of resting ones. Known again after anything may have moved.
   int MovingGroups();
-  void BroadphaseMoved() { movingGroupsKnown_ = false; }
+  void BroadphaseMoved() {
+    movingGroupsKnown_ = false;
+    ++changes_;
+  }
   bool CastShape(const btConvexShape& shape, engine::Vec3 from, engine::Vec3 to, const QueryFilter& filter,
                  QueryHit& out);
   // The objects whose shapes touch or overlap `probe`'s.
@@ -131,7 +136,10 @@ class PhysicsWorld : public engine::PhysicsScene {
   const std::vector<ColliderState*>& Moving();
   const std::vector<ColliderState*>& Triggers();
   void KnowLists();
-  void ListsChanged() { listsKnown_ = false; }
+  void ListsChanged() {
+    listsKnown_ = false;
+    ++changes_;
+  }
   int MaskOf(int layer) const;
   void GatherCollisions();
   void GatherTriggers();
@@ -167,6 +175,9 @@ class PhysicsWorld : public engine::PhysicsScene {
   bool queriesHitTriggers_ = true;
   int movingGroups_ = 0;
   bool movingGroupsKnown_ = false;
+  // Moves whenever what a query can hit may have changed: a collider joined, left, was rebuilt
+  // or moved in Bullet, or the layers' matrix changed.
+  std::uint64_t changes_ = 0;
   std::unordered_set<std::uint64_t> touchingPairs_;
   std::vector<Event> events_;
 };

@@ -240,6 +240,43 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, engine::RaycastHit* hit,
   return true;
 }
 
+void PhysicsWorld::RaycastBatch(std::span<const engine::RaycastCommand> commands, engine::QueryTriggerInteraction q,
+                                const engine::RaycastCommandHandler& onHit) {
+  struct Hit {
+    size_t command;
+    engine::RaycastHit hit;
+  };
+  constexpr size_t kChunk = 64;
+  QueryFilter filter;
+  filter.triggers = HitTriggers(q, queriesHitTriggers_);
+  std::vector<Hit> hits;
+  size_t next = 0;
+  while (next < commands.size()) {
+    const size_t end = std::min(commands.size(), next + kChunk);
+    hits.clear();
+    for (size_t i = next; i < end; ++i) {
+      const engine::RaycastCommand& c = commands[i];
+      Ray ray;
+      if (!Ray::Make(c.origin, c.direction, c.maxDistance, ray)) continue;
+      filter.mask = c.layerMask;
+      QueryHit h;
+      if (!CastRay(c.origin, ray.to, filter, h)) continue;
+      Hit& out = hits.emplace_back();
+      out.command = i;
+      FillHit(out.hit, h.object, h.point, h.normal, h.fraction * ray.dist, h.triangle);
+    }
+    next = end;
+    const std::uint64_t before = changes_;
+    for (const Hit& h : hits) {
+      onHit(h.command, h.hit);
+      if (changes_ != before) {  // the later rays of the chunk may see something else now
+        next = h.command + 1;
+        break;
+      }
+    }
+  }
+}
+
 std::vector<engine::RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int mask,
                                                          engine::QueryTriggerInteraction q) {
   std::vector<engine::RaycastHit> out;

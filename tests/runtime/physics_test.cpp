@@ -125,6 +125,49 @@ TEST_F(PhysicsTest, RaycastHonoursMasksAndTriggers) {
   EXPECT_EQ(names, (std::vector<std::string>{"NoRays", "Trigger", "Layer8", "Wall"}));
 }
 
+// A batch gives what the same rays cast one by one give, in order, and a ray after a hit sees
+// what the hit's handler changed, also past the first few dozen rays cast together.
+TEST_F(PhysicsTest, RaycastBatchCastsAsSingleRaysInOrder) {
+  Box("Trigger", {0, 0, 3}, {40, 2, 0.2f}, 0, true);
+  auto* wall = Box("Wall", {0, 0, 5}, {40, 2, 0.2f})->GetComponent<engine::BoxCollider>();
+  Box("Back", {0, 0, 8}, {40, 2, 0.2f});
+  std::vector<engine::RaycastCommand> rays;
+  for (int i = 0; i < 150; ++i) {
+    const float x = -15.f + 0.2f * static_cast<float>(i);
+    // Every third one too short to reach the wall; one with no direction.
+    rays.push_back({{x, 0, 0}, {0, 0, 1}, i % 3 == 2 ? 4.f : 100.f, engine::Physics::kDefaultRaycastLayers});
+  }
+  rays[7].direction = {};
+  auto* scene = engine::Physics::Scene();
+  ASSERT_NE(scene, nullptr);
+  std::vector<std::pair<size_t, std::string>> batch, single;
+  engine::Physics::RaycastBatch(*scene, rays, QTI::Ignore, [&](size_t i, const engine::RaycastHit& hit) {
+    batch.emplace_back(i, hit.collider->gameObject().name());
+    EXPECT_NEAR(hit.distance, 4.9f, 1e-3f);
+  });
+  for (size_t i = 0; i < rays.size(); ++i) {
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(rays[i].origin, rays[i].direction, hit, rays[i].maxDistance, rays[i].layerMask,
+                                 QTI::Ignore)) {
+      single.emplace_back(i, hit.collider->gameObject().name());
+    }
+  }
+  EXPECT_EQ(batch, single);
+  EXPECT_EQ(batch.size(), 99u);  // 100 reach the wall, less the one with no direction
+
+  // The wall switched off by the handler of ray 70's hit: the rays after it reach the back wall.
+  std::vector<std::string> names(rays.size());
+  engine::Physics::RaycastBatch(*scene, rays, QTI::Ignore, [&](size_t i, const engine::RaycastHit& hit) {
+    names[i] = hit.collider->gameObject().name();
+    if (i == 70) wall->SetEnabled(false);
+  });
+  EXPECT_EQ(names[69], "Wall");
+  EXPECT_EQ(names[70], "Wall");
+  EXPECT_EQ(names[72], "Back");
+  EXPECT_EQ(names[149], "");  // too short for the back wall
+  EXPECT_EQ(names[147], "Back");
+}
+
 TEST_F(PhysicsTest, RaycastReportsMeshTriangleAndBody) {
   auto* o = Make("Floor");
   auto* m = o->AddComponent<engine::MeshCollider>();
