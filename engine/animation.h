@@ -248,8 +248,16 @@ class Animator : public Component {
   std::vector<RestPose> restPoses_;
   struct Posing;  // the parts bound and the pose buffers, kept between frames
   std::shared_ptr<Posing> posing_;
-  std::shared_ptr<const std::vector<StateMachineBehaviour*>> behaviours_;  // at behavioursVersion_
-  std::uint32_t behavioursVersion_ = 0;
+  // The object's state behaviours and the components taking its root motion, gathered at
+  // gatheredVersion_ of its components; a hook may add or destroy components, so a loop holds
+  // the lists it started with.
+  struct Gathered {
+    std::vector<StateMachineBehaviour*> behaviours;
+    std::vector<Component*> movers;
+  };
+  const std::shared_ptr<const Gathered>& Gather();
+  std::shared_ptr<const Gathered> gathered_;
+  std::uint32_t gatheredVersion_ = 0;
   Vec3 deltaPosition_;
   Quat deltaRotation_;
   Vec3 velocity_;

@@ -84,7 +84,7 @@ class Component : public Object {
 
   // Own flag; the component is enabled when this is on and its object is active in the hierarchy.
   bool enabledSelf() const { return enabled_; }
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const { return live_; }
   void SetEnabled(bool on);
   // Which of the optional handlers (Hook bits) this component's type overrides.
   unsigned hooks() const { return hooks_; }
@@ -114,6 +114,9 @@ class Component : public Object {
   friend class runtime::World;
   friend class GameObject;
   GameObject* owner_ = nullptr;
+  // The object's transform, which never changes: held here so that the many reads of it each
+  // frame do not also read the object.
+  Transform* transform_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -237,6 +240,8 @@ T* ComponentCast(Component* c) {
     return k.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + k.offset) : nullptr;
   }
 }
+
+inline Transform& Component::transform() const { return *transform_; }
 
 class GameObject final : public Object {
  public:

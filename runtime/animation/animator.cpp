@@ -206,19 +206,27 @@ AnimatorStateInfo Animator::Info(int layer, int state, float time) const {
   return info;
 }
 
+const std::shared_ptr<const Animator::Gathered>& Animator::Gather() {
+  const GameObject& object = gameObject();
+  if (!gathered_ || gatheredVersion_ != object.componentsVersion()) {
+    auto made = std::make_shared<Gathered>();
+    made->behaviours = object.GetComponents<StateMachineBehaviour>();
+    for (const auto& c : object.components()) {
+      if (runtime::animation::OverridesOnAnimatorMove(*c)) made->movers.push_back(c.get());
+    }
+    gathered_ = std::move(made);
+    gatheredVersion_ = object.componentsVersion();
+  }
+  return gathered_;
+}
+
 void Animator::CallHooks(int layer, int state, float time, int which) {
   if (state < 0) return;
   const std::string& name = initialised_->layers[layer].states[state].name;
-  // The object's behaviours, gathered again only when its components changed; a hook may add
-  // or destroy components, so the loop keeps its own hold on the list it started with.
-  const GameObject& object = gameObject();
-  if (!behaviours_ || behavioursVersion_ != object.componentsVersion()) {
-    behaviours_ = std::make_shared<const std::vector<StateMachineBehaviour*>>(object.GetComponents<StateMachineBehaviour>());
-    behavioursVersion_ = object.componentsVersion();
-  }
-  const auto behaviours = behaviours_;
+  if (Gather()->behaviours.empty()) return;
+  const auto gathered = gathered_;
   std::optional<AnimatorStateInfo> info;  // made for the first behaviour of this state
-  for (StateMachineBehaviour* b : *behaviours) {
+  for (StateMachineBehaviour* b : gathered->behaviours) {
     if (!b->isActiveAndEnabled() || b->layer != layer || b->stateName != name) continue;
     if (!info) info = Info(layer, state, time);
     if (which == kEnter) b->OnStateEnter(*this, *info, layer);
@@ -465,9 +473,9 @@ void Animator::Evaluate(float deltaTime) {
   velocity_ = deltaTime > 0.f ? deltaPosition_ / deltaTime : Vec3::zero();
   if (!applyRootMotion) return;
   bool handled = false;
-  const auto components = gameObject().components();  // a handler may add components
-  for (const auto& c : components) {
-    if (!c->isActiveAndEnabled() || !runtime::animation::OverridesOnAnimatorMove(*c)) continue;
+  const auto gathered = Gather();  // a handler may add components
+  for (Component* c : gathered->movers) {
+    if (!c->isActiveAndEnabled()) continue;
     handled = true;
     c->OnAnimatorMove();
   }

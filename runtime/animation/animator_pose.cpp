@@ -21,16 +21,18 @@ void Animator::ApplyPose() {
     if (s.current < 0) continue;
     const auto& states = initialised_->layers[l].states;
     float blend = s.next >= 0 ? math::Clamp01(s.blendElapsed / std::max(s.blendDuration, 1e-6f)) : 0.f;
-    runtime::animation::PoseBlend& layer = posing_->layer;
-    layer.Clear();
+    // The first layer is mixed straight into the empty pose: laid over it at full weight it
+    // would come out the same, through one more buffer a frame.
+    runtime::animation::PoseBlend& layer = l == 0 ? pose : posing_->layer;
+    if (l != 0) layer.Clear();
     auto add = [&](int state, float normalized, float weight) {
       const auto& clip = states[state].clip;
       if (clip) layer.Add(clip, normalized * clip->Length(), weight);
     };
     add(s.current, s.time, 1.f - blend);
     if (s.next >= 0) add(s.next, s.nextTime, blend);
-    if (layer.empty()) continue;
-    pose.Overlay(layer, l == 0 ? 1.f : s.weight);
+    if (l == 0 || layer.empty()) continue;
+    pose.Overlay(layer, s.weight);
   }
   pose.ApplyTo(transform(), [this](const std::string& path, const Transform& part) {
     for (const RestPose& r : restPoses_) {

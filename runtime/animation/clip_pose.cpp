@@ -102,7 +102,7 @@ engine::Transform* PartTable::Target(int slot, engine::Transform& root) {
   Part& part = parts_[static_cast<size_t>(slot)];
   if (part.path.empty()) return &root;
   const long changes = runtime::World::HierarchyChanges();
-  if (part.checkedAt == changes && part.checkedRoot == &root) return part.target.get();
+  if (part.checkedAt == changes && part.checkedRoot == &root) return part.found;
   engine::Transform* t = part.target.get();
   if (!t || !StillAt(*t, part.path, root)) {
     t = root.Find(part.path);
@@ -110,6 +110,7 @@ engine::Transform* PartTable::Target(int slot, engine::Transform& root) {
   }
   part.checkedAt = t ? changes : -1;
   part.checkedRoot = &root;
+  part.found = t;
   return t;
 }
 

@@ -40,9 +40,12 @@ class PartTable {
     std::string path;
     engine::Ref<engine::Transform> target;
     // Found or checked below `checkedRoot` when the world's hierarchy changes stood at
-    // `checkedAt`: until the next change (a rename, a reparent, a destroy) it is still there.
+    // `checkedAt`: until the next change (a rename, a reparent, a destroy) it is still there,
+    // so `found` (the target then) is taken without reading the reference's weak count and the
+    // object's header, two cache lines a part and frame.
     long checkedAt = -1;
     const engine::Transform* checkedRoot = nullptr;
+    engine::Transform* found = nullptr;
   };
   struct ClipSlots {
     std::shared_ptr<const engine::AnimationClip> clip;  // held, so its address is never another's

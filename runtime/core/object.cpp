@@ -19,9 +19,7 @@ Routine InvokeLater(Component* self, std::string operation, float delay) {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::name() const { return owner_->name(); }
-bool Component::isActiveAndEnabled() const { return live_; }
 
 void Component::SetEnabled(bool on) {
   auto* w = runtime::World::Current();
@@ -293,6 +291,7 @@ void GameObject::SetLayer(int layer) {
     return;
   }
   layer_ = layer;
+  runtime::World::NoteLayerChange();
 }
 
 bool GameObject::activeInHierarchy() const {

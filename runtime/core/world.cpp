@@ -100,6 +100,7 @@ namespace {
 // Process-wide and never reset, so that a search made in one world is never taken for another's.
 long gArrivals = 0;
 long gHierarchyChanges = 0;
+long gLayerChanges = 0;
 long gWorldSwitches = 0;
 struct ArrivalWatch {
   bool (*matches)(const Component&);
@@ -115,6 +116,8 @@ void CountWatched(const Component& c) {
 long World::SceneArrivals() { return gArrivals; }
 long World::HierarchyChanges() { return gHierarchyChanges; }
 void World::NoteHierarchyChange() { ++gHierarchyChanges; }
+long World::LayerChanges() { return gLayerChanges; }
+void World::NoteLayerChange() { ++gLayerChanges; }
 int World::WatchArrivals(bool (*matches)(const Component&)) {
   gWatches.push_back({matches});
   return static_cast<int>(gWatches.size()) - 1;
@@ -148,6 +151,7 @@ GameObject* World::MakeObject(const std::string& name, Transform* parent, bool a
   obj->template_ = asTemplate || (parent && parent->gameObject().isTemplate());
   auto transform = std::make_shared<Transform>();
   transform->owner_ = obj.get();
+  transform->transform_ = transform.get();
   transform->order_ = nextOrder_++;
   obj->transform_ = transform.get();
   obj->components_.push_back(transform);
@@ -186,6 +190,7 @@ Component* World::AddComponent(GameObject& object, std::shared_ptr<Component> co
   if (!component) return nullptr;
   Component* c = component.get();
   c->owner_ = &object;
+  c->transform_ = object.transform_;
   c->hooks_ = hooks;
   c->order_ = nextOrder_++;
   object.components_.push_back(std::move(component));

@@ -74,6 +74,10 @@ class World {
   // while this stands still.
   static long HierarchyChanges();
   static void NoteHierarchyChange();
+  // Layers set on existing objects, by any world: a copy of an object's layer holds while this
+  // stands still.
+  static long LayerChanges();
+  static void NoteLayerChange();
   // Arrivals of the components a watch matches, plus switches of the current world.
   static int WatchArrivals(bool (*matches)(const engine::Component&));
   static long ArrivalsOf(int watch);

@@ -41,6 +41,9 @@ struct ColliderState {
   bool warnPending = false;
   // Its object was made as a trigger (the shape key holds isTrigger, so a change rebuilds it).
   bool trigger = false;
+  // The object's layer changes (World::LayerChanges, low bits) when `layer` was last found
+  // equal to its object's: until the next change the object is not read for it.
+  std::uint32_t layersSeen = ~0u;
   // The pose last given to Bullet, and the transform's world version it came from: a transform
   // that has not changed since is not looked at again.
   std::uint64_t poseVersion = ~0ull;

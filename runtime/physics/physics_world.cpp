@@ -355,6 +355,7 @@ void PhysicsWorld::SetGravity(Vec3 g) {
 }
 
 void PhysicsWorld::SyncTransforms() {
+  const auto layers = static_cast<std::uint32_t>(World::LayerChanges());
   for (auto& p : states_) {
     ColliderState& st = *p;
     Collider& c = *st.collider;
@@ -364,7 +365,12 @@ void PhysicsWorld::SyncTransforms() {
     // by Rigidbody::OnEnable and by Add.
     bool bodyChanged = st.body && (!st.body->isActiveAndEnabled() || st.body->isKinematic != st.kinematic ||
                                    st.body->mass != st.mass);
-    if (bodyChanged || st.layer != c.gameObject().layer() || ShapeKey(st) != st.key) {
+    bool layerChanged = false;
+    if (st.layersSeen != layers) {
+      layerChanged = st.layer != c.gameObject().layer();
+      if (!layerChanged) st.layersSeen = layers;
+    }
+    if (bodyChanged || layerChanged || ShapeKey(st) != st.key) {
       if (st.body && st.object && !st.kinematic) {
         auto* b = static_cast<btRigidBody*>(st.object.get());
         st.body->velocity_ = En(b->getLinearVelocity());

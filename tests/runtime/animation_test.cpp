@@ -344,6 +344,21 @@ TEST_F(AnimatorTest, RootMotionMovesTheTransformUnlessAComponentTakesIt) {
   animator->applyRootMotion = false;
   Quarter();
   EXPECT_EQ(taker->calls, 4);
+
+  // Switched off, then destroyed, it takes no more and the transform moves again.
+  animator->applyRootMotion = true;
+  auto movedInAQuarter = [&] {
+    const Vec3 from = object->transform().position();
+    Quarter();
+    return (object->transform().position() - from).magnitude();
+  };
+  taker->SetEnabled(false);
+  EXPECT_NEAR(movedInAQuarter(), 0.375f, 1e-3f);
+  EXPECT_EQ(taker->calls, 4);
+  taker->SetEnabled(true);
+  engine::Destroy(taker);
+  Quarter();  // gone at the end of this frame
+  EXPECT_NEAR(movedInAQuarter(), 0.375f, 1e-3f);
 }
 
 // States whose clips move the transforms below the animator: a door's hinge swings open over a
