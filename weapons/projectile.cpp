@@ -1,6 +1,7 @@
 #include "weapons/projectile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/audio.h"
@@ -204,10 +205,11 @@ bool Projectile::FliesStraight() const {
 bool Projectile::Advance(float step, engine::RaycastCommand& ray) {
   engine::Transform& t = self_ ? *self_ : transform();
   prevPosition = nextPosition;
-  nextPosition = prevPosition + Forward(t) * speed * step;
+  // The flight axis is of unit length, so the stretch's length is the distance flown.
+  const engine::Vec3 stretch = Forward(t) * (speed * step);
+  const float length = std::abs(speed * step);
+  nextPosition = prevPosition + stretch;
   t.SetPosition(nextPosition);
-  const engine::Vec3 stretch = nextPosition - prevPosition;
-  const float length = stretch.magnitude();
   if (!(length > 0.f)) return false;
   ray = {prevPosition, stretch, length + kEndSlack, hitMask};
   return true;
