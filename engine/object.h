@@ -321,6 +321,7 @@ class GameObject final : public Object {
   Transform* transform_ = nullptr;
   std::vector<std::shared_ptr<Component>> components_;
   std::uint32_t componentsVersion_ = 0;
+  size_t slot_ = 0;  // its place in the world's list of objects
 
  public:
   // Construction goes through the runtime; this tag keeps it out of game code's reach.

@@ -24,6 +24,14 @@ class AddressSet {
     std::sort(items_.begin(), items_.end());
     for (std::uintptr_t p : items_) bits_[Bit(p) / 64] |= std::uint64_t{1} << (Bit(p) % 64);
   }
+  // The addresses added, as pointers to what they name (in address order once sealed).
+  template <class T>
+  std::vector<T*> Items() const {
+    std::vector<T*> out;
+    out.reserve(items_.size());
+    for (std::uintptr_t p : items_) out.push_back(reinterpret_cast<T*>(p));
+    return out;
+  }
   bool Contains(const void* p) const {
     const auto a = reinterpret_cast<std::uintptr_t>(p);
     return (bits_[Bit(a) / 64] >> (Bit(a) % 64) & 1) && Search(a);

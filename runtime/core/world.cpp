@@ -159,6 +159,7 @@ GameObject* World::MakeObject(const std::string& name, Transform* parent, bool a
   if (raw->template_) {
     templateObjects_.push_back(std::move(obj));
   } else {
+    raw->slot_ = objects_.size();
     objects_.push_back(std::move(obj));
   }
   if (parent) {
@@ -645,9 +646,22 @@ void World::Compact() {
       }
     }
   }
-  std::erase_if(objects_, [&](const std::shared_ptr<GameObject>& o) {
-    return byAddress ? deadObjects_.Contains(o.get()) : o->destroyed();
-  });
+  if (byAddress) {
+    // Each taken out by moving the last into its place: the list only holds the objects, its
+    // order means nothing, and shifting a thousand entries for every bullet that ended did.
+    for (GameObject* o : deadObjects_.Items<GameObject>()) {
+      const size_t at = o->slot_;
+      if (at >= objects_.size() || objects_[at].get() != o) continue;  // a template's original
+      if (at + 1 != objects_.size()) {
+        objects_[at] = std::move(objects_.back());
+        objects_[at]->slot_ = at;
+      }
+      objects_.pop_back();
+    }
+  } else {
+    std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyed(); });
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
+  }
   listsDirty_ = componentsDirty_ = deadUntracked_ = false;
   deadComponents_.Clear();
   deadObjects_.Clear();
