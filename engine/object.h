@@ -218,8 +218,10 @@ class Transform final : public Component {
 // where its T is, depends only on its concrete type, and dynamic_cast's search of the class
 // hierarchy (comparing type names) cost more than the lookups of a frame should. A few types a
 // thread, by the address of their type_info; a type that falls out is cast again.
+// `type` is the component's concrete type, when the caller has it at hand: then the component
+// itself is read only when it is a T.
 template <class T>
-T* ComponentCast(Component* c) {
+T* ComponentCast(Component* c, const std::type_info* type) {
   if constexpr (std::is_base_of_v<T, Component>) {
     return c;
   } else {
@@ -230,7 +232,6 @@ T* ComponentCast(Component* c) {
     };
     thread_local std::array<Known, 16> known;
     if (!c) return nullptr;
-    const std::type_info* type = &typeid(*c);
     Known& k = known[(reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15u) >> 60];
     if (k.type != type) {
       T* t = dynamic_cast<T*>(c);
@@ -239,6 +240,10 @@ T* ComponentCast(Component* c) {
     }
     return k.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + k.offset) : nullptr;
   }
+}
+template <class T>
+T* ComponentCast(Component* c) {
+  return c ? ComponentCast<T>(c, &typeid(*c)) : nullptr;
 }
 
 inline Transform& Component::transform() const { return *transform_; }
@@ -272,19 +277,21 @@ class GameObject final : public Object {
   // object's components made at one version holds until the next.
   std::uint32_t componentsVersion() const { return componentsVersion_; }
 
+  // By the concrete types kept beside the components: a component is read only when it matches.
   template <class T>
   T* GetComponent() const {
-    for (const auto& c : components_) {
-      if (c->destroyQueued_) continue;
-      if (auto* t = ComponentCast<T>(c.get())) return t;
+    for (size_t i = 0; i < components_.size(); ++i) {
+      T* t = ComponentCast<T>(components_[i].get(), componentTypes_[i]);
+      if (t && !components_[i]->destroyQueued_) return t;
     }
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
-    for (const auto& c : components_) {
-      if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+    for (size_t i = 0; i < components_.size(); ++i) {
+      T* t = ComponentCast<T>(components_[i].get(), componentTypes_[i]);
+      if (t && !components_[i]->destroyQueued_) out.push_back(t);
     }
     return out;
   }
@@ -320,6 +327,7 @@ class GameObject final : public Object {
   runtime::World* world_ = nullptr;
   Transform* transform_ = nullptr;
   std::vector<std::shared_ptr<Component>> components_;
+  std::vector<const std::type_info*> componentTypes_;  // each one's concrete type, in the same order
   std::uint32_t componentsVersion_ = 0;
   size_t slot_ = 0;  // its place in the world's list of objects
 

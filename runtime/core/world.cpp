@@ -155,6 +155,7 @@ GameObject* World::MakeObject(const std::string& name, Transform* parent, bool a
   transform->order_ = nextOrder_++;
   obj->transform_ = transform.get();
   obj->components_.push_back(transform);
+  obj->componentTypes_.push_back(&typeid(Transform));
   GameObject* raw = obj.get();
   if (raw->template_) {
     templateObjects_.push_back(std::move(obj));
@@ -194,6 +195,7 @@ Component* World::AddComponent(GameObject& object, std::shared_ptr<Component> co
   c->transform_ = object.transform_;
   c->hooks_ = hooks;
   c->order_ = nextOrder_++;
+  object.componentTypes_.push_back(&typeid(*c));
   object.components_.push_back(std::move(component));
   ++object.componentsVersion_;
   if (object.isTemplate()) return c;
@@ -634,7 +636,17 @@ void World::Compact() {
   for (auto& b : batches_) std::erase_if(b->members, deadComponent);
   if (componentsDirty_) {
     auto eraseDead = [](GameObject& o) {
-      std::erase_if(o.components_, [](const std::shared_ptr<Component>& c) { return c->destroyed(); });
+      size_t kept = 0;
+      for (size_t i = 0; i < o.components_.size(); ++i) {
+        if (o.components_[i]->destroyed()) continue;
+        if (kept != i) {
+          o.components_[kept] = std::move(o.components_[i]);
+          o.componentTypes_[kept] = o.componentTypes_[i];
+        }
+        ++kept;
+      }
+      o.components_.resize(kept);
+      o.componentTypes_.resize(kept);
     };
     if (byAddress) {
       for (GameObject* o : loneOwners_) {
