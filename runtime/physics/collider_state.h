@@ -22,6 +22,8 @@ namespace runtime::physics {
 // need no type tests.
 enum class ShapeKind { Box, Sphere, Controller, Capsule, Mesh, Terrain, None };
 
+struct ZoneGroup;
+
 struct ColliderState {
   ColliderState();
   ~ColliderState();
@@ -30,8 +32,11 @@ struct ColliderState {
   engine::Collider* collider = nullptr;
   engine::Rigidbody* body = nullptr;  // set when this collider is the shape of a (dynamic or kinematic) body
   std::unique_ptr<btCollisionObject> object;
+  // A hit zone of a body has no object of its own: it is the `child`th shape of its group's.
+  ZoneGroup* group = nullptr;
   ShapeKind kind = ShapeKind::None;
   int layer = 0;
+  int child = -1;
   float mass = 0;
   bool kinematic = false;
   bool isTerrain = false;

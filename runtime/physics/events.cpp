@@ -68,7 +68,7 @@ void PhysicsWorld::GatherCollisions() {
 }
 
 void PhysicsWorld::GatherTriggers() {
-  std::vector<const btCollisionObject*> found;
+  std::vector<const ColliderState*> found;
   for (ColliderState* t : Triggers()) {
     ColliderState& trig = *t;
     if (!trig.collider->isTrigger || !trig.object) continue;
@@ -76,9 +76,8 @@ void PhysicsWorld::GatherTriggers() {
     Contacts(*trig.object, ~0, true, found);
     std::vector<std::uint64_t> now;
     int trigMoves = -1;  // looked up once, and only when needed
-    for (const btCollisionObject* o : found) {
-      auto* other = static_cast<ColliderState*>(o->getUserPointer());
-      if (!other || other->collider->gameObject().destroyed()) continue;
+    for (const ColliderState* other : found) {
+      if (other->collider->gameObject().destroyed()) continue;
       if (LayerIgnored(trig.layer, other->layer)) continue;
       // Static geometry never triggers: one side must move.
       if (trigMoves < 0) trigMoves = HasMover(trig) ? 1 : 0;

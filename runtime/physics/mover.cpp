@@ -34,7 +34,7 @@ bool PhysicsWorld::SweepCapsule(const engine::CharacterController& cc, float rad
   out.distance = std::max(0.f, out.fraction * (len + kPad) - kPad);
   out.normal = h.normal.normalized();
   out.point = h.point;
-  auto* st = static_cast<const ColliderState*>(h.object->getUserPointer());
+  const ColliderState* st = h.state();
   out.collider = st ? st->collider : nullptr;
   return true;
 }

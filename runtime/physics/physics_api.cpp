@@ -89,16 +89,10 @@ Rigidbody* Collider::attachedRigidbody() const { return gameObject().GetComponen
 
 Bounds Collider::bounds() const {
   Bounds b;
-  if (PhysicsWorld* p = PhysicsWorld::Find(); p && state_) {
-    (void)p;
-    btCollisionObject* o = runtime::physics::ObjectOf(*state_);
-    if (o) {
-      btVector3 lo, hi;
-      o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
-      b.center = En((lo + hi) * 0.5f);
-      b.extents = En((hi - lo) * 0.5f);
-      return b;
-    }
+  if (Vec3 lo, hi; PhysicsWorld::Find() && state_ && runtime::physics::ShapeBounds(*state_, lo, hi)) {
+    b.center = (lo + hi) * 0.5f;
+    b.extents = (hi - lo) * 0.5f;
+    return b;
   }
   b.center = transform().TransformPoint(center);
   return b;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -25,6 +26,7 @@ class btTransform;
 class btCollisionObject;
 class btConvexShape;
 class btOverlapFilterCallback;
+class btCompoundShape;
 
 namespace runtime {
 class World;
@@ -32,8 +34,29 @@ class World;
 
 namespace runtime::physics {
 
-// The Bullet object of a collider in the world; none while it has no shape.
-btCollisionObject* ObjectOf(const ColliderState& st);
+// The hit zones riding on one body on one layer (colliders below or beside the body's shape,
+// neither triggers nor meshes) as one Bullet object: the children of its compound shape are the
+// zones' shapes. The object stays at the origin and each child stands at its zone's world pose,
+// so that Bullet tests every zone exactly where a zone of its own would stand; the world's tree
+// holds one object for the zones instead of one each.
+struct ZoneGroup {
+  const engine::Rigidbody* owner = nullptr;
+  int layer = 0;
+  std::unique_ptr<btCompoundShape> shape;
+  std::unique_ptr<btCollisionObject> object;
+  std::vector<ColliderState*> zones;  // by child index
+  bool moved = false;                 // a zone moved since the group's bounds were last given
+};
+
+// The group a Bullet object stands for, if it stands for one.
+const ZoneGroup* GroupOf(const btCollisionObject* o);
+// The collider a hit on `o` found: `part` (Bullet's child or triangle index) picks the zone of a
+// group; other objects are one collider's own.
+const ColliderState* StateOfPart(const btCollisionObject* o, int part);
+// The layer of what `o` stands for; -1 when it stands for nothing of ours.
+int LayerOfObject(const btCollisionObject* o);
+// The world bounds of a collider's shape; false while it has none.
+bool ShapeBounds(const ColliderState& st, engine::Vec3& lo, engine::Vec3& hi);
 
 // What a ray or a sweep may hit.
 struct QueryFilter {
@@ -48,7 +71,8 @@ struct QueryHit {
   const btCollisionObject* object = nullptr;
   float fraction = 1;
   engine::Vec3 point, normal;
-  int triangle = -1;
+  int part = -1;  // Bullet's index of the part hit: a mesh's triangle, a group's child
+  const ColliderState* state() const { return StateOfPart(object, part); }
 };
 
 struct MoverHit {
@@ -127,9 +151,17 @@ class PhysicsWorld : public engine::PhysicsScene {
   }
   bool CastShape(const btConvexShape& shape, engine::Vec3 from, engine::Vec3 to, const QueryFilter& filter,
                  QueryHit& out);
-  // The objects whose shapes touch or overlap `probe`'s.
-  void Contacts(btCollisionObject& probe, int mask, bool triggers, std::vector<const btCollisionObject*>& out);
+  // The colliders whose shapes touch or overlap `probe`'s, each once.
+  void Contacts(btCollisionObject& probe, int mask, bool triggers, std::vector<const ColliderState*>& out);
   void Build(ColliderState& st, bool warn = true);
+  // Hit zones in their body's group (hit_zones.cpp). A zone moved by the sync only notes its group;
+  // RefreshGroups gives the groups that moved their bounds once, after the sync.
+  bool Groupable(const ColliderState& st) const;
+  void JoinGroup(ColliderState& st, const btTransform& pose);
+  void LeaveGroup(ColliderState& st);
+  void MoveInGroup(ColliderState& st, const btTransform& pose);
+  void RefreshGroups();
+  void SetFilterMask(btCollisionObject& o, int layer);
   // The colliders the step's later passes look at, in the order of states_: those moved by
   // physics (bodies, character movers) and the triggers. Made again after a collider joins, leaves
   // or is rebuilt, so that a step does not walk thousands of hit zones for the few bodies.
@@ -167,6 +199,8 @@ class PhysicsWorld : public engine::PhysicsScene {
   std::vector<ColliderState*> freeStates_;
   std::vector<ColliderState*> states_;
   std::unordered_map<std::uint64_t, ColliderState*> byId_;
+  std::map<std::pair<const engine::Rigidbody*, int>, std::unique_ptr<ZoneGroup>> groups_;
+  std::vector<ZoneGroup*> movedGroups_;
   std::vector<ColliderState*> moving_, triggers_;
   bool listsKnown_ = false;
   std::uint64_t nextId_ = 1;

@@ -70,6 +70,8 @@ struct DynamicPairsOnly : btOverlapFilterCallback {
     auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
     auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
     if (IsTriggerObject(oa) || IsTriggerObject(ob)) return false;
+    // Grouped hit zones make no contacts, as below.
+    if (GroupOf(oa) || GroupOf(ob)) return false;
     // A body's colliders on its children (hit zones) move with it and never push it.
     auto* sa = static_cast<const ColliderState*>(oa->getUserPointer());
     auto* sb = static_cast<const ColliderState*>(ob->getUserPointer());
@@ -82,8 +84,6 @@ struct DynamicPairsOnly : btOverlapFilterCallback {
 };
 
 }  // namespace
-
-btCollisionObject* ObjectOf(const ColliderState& st) { return st.object.get(); }
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
@@ -105,6 +105,8 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
+  for (auto& [key, g] : groups_) dynamics_->removeCollisionObject(g->object.get());
+  groups_.clear();
   for (auto& st : states_) {
     if (st->object) dynamics_->removeCollisionObject(st->object.get());
     if (st->collider && st->collider->state_ == st) st->collider->state_ = nullptr;
@@ -196,6 +198,7 @@ void PhysicsWorld::Remove(Collider& c) {
   ColliderState* st = c.state_;
   if (!st) return;
   if (st->object) dynamics_->removeCollisionObject(st->object.get());
+  LeaveGroup(*st);
   for (auto& other : states_) std::erase(other->inside, st->id);
   byId_.erase(st->id);
   c.state_ = nullptr;
@@ -239,6 +242,7 @@ int PhysicsWorld::MaskOf(int layer) const { return static_cast<int>(matrix_[laye
 void PhysicsWorld::Build(ColliderState& st, bool warn) {
   ListsChanged();
   st.trigger = false;
+  LeaveGroup(st);
   if (st.object) {
     dynamics_->removeCollisionObject(st.object.get());
     st.object.reset();
@@ -257,6 +261,10 @@ void PhysicsWorld::Build(ColliderState& st, bool warn) {
     return;
   }
   btTransform pose = NotePose(st);
+  if (Groupable(st)) {
+    JoinGroup(st, pose);
+    return;
+  }
   int group = 1 << (st.layer & 31);
   if (st.body) {
     Rigidbody& rb = *st.body;
@@ -336,11 +344,9 @@ void PhysicsWorld::SetLayerIgnored(int a, int b, bool ignore) {
     matrix_[b] |= 1u << a;
   }
   for (auto& st : states_) {
-    if (!st->object || !st->object->getBroadphaseHandle()) continue;
-    st->object->getBroadphaseHandle()->m_collisionFilterMask = MaskOf(st->layer);
-    dynamics_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(st->object->getBroadphaseHandle(),
-                                                                             dispatcher_.get());
+    if (st->object) SetFilterMask(*st->object, st->layer);
   }
+  for (auto& [key, g] : groups_) SetFilterMask(*g->object, g->layer);
 }
 
 bool PhysicsWorld::LayerIgnored(int a, int b) const {
@@ -383,7 +389,7 @@ void PhysicsWorld::SyncTransforms() {
       continue;
     }
     if (st.warnPending) Build(st, true);
-    if (!st.object) continue;
+    if (!st.object && !st.group) continue;
     // Nothing above or at this transform changed since the pose was last given to Bullet.
     if (c.transform().worldVersion() == st.poseVersion) continue;
     Vec3 position;
@@ -394,12 +400,17 @@ void PhysicsWorld::SyncTransforms() {
     st.posePosition = position;
     st.poseRotation = rotation;
     btTransform pose(Bt(rotation), Bt(position));
+    if (st.group) {
+      MoveInGroup(st, pose);
+      continue;
+    }
     st.object->setWorldTransform(pose);
     st.object->setInterpolationWorldTransform(pose);
     if (st.body && !st.body->isKinematic) st.object->activate(true);
     dynamics_->updateSingleAabb(st.object.get());
     BroadphaseMoved();
   }
+  RefreshGroups();
 }
 
 void PhysicsWorld::FixedStep() {

@@ -22,7 +22,7 @@ bool HitTriggers(engine::QueryTriggerInteraction q, bool global) {
 
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
   const QueryFilter& filter;
-  int triangle = -1;
+  int part = -1;
   ClosestRay(const btVector3& from, const btVector3& to, const QueryFilter& f)
       : ClosestRayResultCallback(from, to), filter(f) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -31,7 +31,7 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     return filter.triggers || !IsTriggerObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
   }
 };
@@ -43,7 +43,7 @@ struct AllRays : btCollisionWorld::RayResultCallback {
     float fraction;
     btVector3 normal;
     const btCollisionObject* object;
-    int triangle;
+    int part;
   };
   std::vector<Hit> hits;
   AllRays(int m, bool tr) : mask(m), triggers(tr) {}
@@ -65,16 +65,14 @@ struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
   const QueryFilter& filter;
   const PhysicsWorld& physics;
   btVector3 dir;
+  int part = -1;
   ClosestSweep(const btVector3& from, const btVector3& to, const QueryFilter& f, const PhysicsWorld& p)
       : ClosestConvexResultCallback(from, to), filter(f), physics(p), dir((to - from).normalized()) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (o == filter.self || !(proxy->m_collisionFilterGroup & filter.mask)) return false;
     if (!filter.triggers && IsTriggerObject(o)) return false;
-    if (filter.selfLayer >= 0) {
-      auto* st = static_cast<const ColliderState*>(o->getUserPointer());
-      if (st && physics.LayerIgnored(filter.selfLayer, st->layer)) return false;
-    }
+    if (filter.selfLayer >= 0 && physics.LayerIgnored(filter.selfLayer, LayerOfObject(o))) return false;
     return true;
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -82,32 +80,34 @@ struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
                                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     if (filter.skipStartOverlaps && r.m_hitFraction <= 0) return m_closestHitFraction;
     if (n.dot(dir) > -1e-3f) return m_closestHitFraction;  // moving away or along it
+    part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
   }
 };
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* self;
-  std::vector<const btCollisionObject*>* out;
+  std::vector<const ColliderState*>* out;
   int mask = ~0;
   bool triggers = true;
-  OverlapCallback(const btCollisionObject* s, std::vector<const btCollisionObject*>* o) : self(s), out(o) {}
+  OverlapCallback(const btCollisionObject* s, std::vector<const ColliderState*>* o) : self(s), out(o) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (o == self || !(proxy->m_collisionFilterGroup & mask)) return false;
     return triggers || !IsTriggerObject(o);
   }
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                           const btCollisionObjectWrapper* w1, int, int) override {
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
     if (cp.getDistance() > 0) return 0;
-    const btCollisionObject* other = w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
-    if (std::find(out->begin(), out->end(), other) == out->end()) out->push_back(other);
+    const bool selfFirst = w0->getCollisionObject() == self;
+    const ColliderState* other =
+        StateOfPart(selfFirst ? w1->getCollisionObject() : w0->getCollisionObject(), selfFirst ? index1 : index0);
+    if (other && std::find(out->begin(), out->end(), other) == out->end()) out->push_back(other);
     return 0;
   }
 };
 
-void FillHit(engine::RaycastHit& hit, const btCollisionObject* o, Vec3 point, Vec3 normal, float distance, int triangle) {
-  auto* st = static_cast<const ColliderState*>(o->getUserPointer());
+void FillHit(engine::RaycastHit& hit, const ColliderState* st, Vec3 point, Vec3 normal, float distance, int triangle) {
   hit.point = point;
   hit.normal = normal.normalized();
   hit.distance = distance;
@@ -201,7 +201,7 @@ bool PhysicsWorld::CastRay(Vec3 from, Vec3 to, const QueryFilter& filter, QueryH
   out.fraction = static_cast<float>(cb.m_closestHitFraction);
   out.point = En(cb.m_hitPointWorld);
   out.normal = En(cb.m_hitNormalWorld);
-  out.triangle = cb.triangle;
+  out.part = cb.part;
   return true;
 }
 
@@ -215,12 +215,12 @@ bool PhysicsWorld::CastShape(const btConvexShape& shape, Vec3 from, Vec3 to, con
   out.fraction = static_cast<float>(cb.m_closestHitFraction);
   out.point = En(cb.m_hitPointWorld);
   out.normal = En(cb.m_hitNormalWorld);
-  out.triangle = -1;
+  out.part = cb.part;
   return true;
 }
 
 void PhysicsWorld::Contacts(btCollisionObject& probe, int mask, bool triggers,
-                            std::vector<const btCollisionObject*>& out) {
+                            std::vector<const ColliderState*>& out) {
   OverlapCallback cb(&probe, &out);
   cb.mask = mask;
   cb.triggers = triggers;
@@ -236,7 +236,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, engine::RaycastHit* hit,
   filter.triggers = HitTriggers(q, queriesHitTriggers_);
   QueryHit h;
   if (!CastRay(origin, ray.to, filter, h)) return false;
-  if (hit) FillHit(*hit, h.object, h.point, h.normal, h.fraction * ray.dist, h.triangle);
+  if (hit) FillHit(*hit, h.state(), h.point, h.normal, h.fraction * ray.dist, h.part);
   return true;
 }
 
@@ -263,7 +263,7 @@ void PhysicsWorld::RaycastBatch(std::span<const engine::RaycastCommand> commands
       if (!CastRay(c.origin, ray.to, filter, h)) continue;
       Hit& out = hits.emplace_back();
       out.command = i;
-      FillHit(out.hit, h.object, h.point, h.normal, h.fraction * ray.dist, h.triangle);
+      FillHit(out.hit, h.state(), h.point, h.normal, h.fraction * ray.dist, h.part);
     }
     next = end;
     const std::uint64_t before = changes_;
@@ -287,7 +287,8 @@ std::vector<engine::RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direc
   std::sort(cb.hits.begin(), cb.hits.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
   for (auto& h : cb.hits) {
     engine::RaycastHit r;
-    FillHit(r, h.object, origin + ray.dir * (h.fraction * ray.dist), En(h.normal), h.fraction * ray.dist, h.triangle);
+    FillHit(r, StateOfPart(h.object, h.part), origin + ray.dir * (h.fraction * ray.dist), En(h.normal),
+            h.fraction * ray.dist, h.part);
     out.push_back(r);
   }
   return out;
@@ -306,7 +307,7 @@ bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, engine:
   filter.skipStartOverlaps = true;
   QueryHit h;
   if (!CastShape(sphere, origin, origin + dir * dist, filter, h)) return false;
-  if (hit) FillHit(*hit, h.object, h.point, h.normal, h.fraction * dist, -1);
+  if (hit) FillHit(*hit, h.state(), h.point, h.normal, h.fraction * dist, -1);
   return true;
 }
 
@@ -318,11 +319,9 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 position, float radius, 
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(position)));
-  std::vector<const btCollisionObject*> found;
+  std::vector<const ColliderState*> found;
   Contacts(probe, mask, HitTriggers(q, queriesHitTriggers_), found);
-  for (auto* o : found) {
-    if (auto* st = static_cast<const ColliderState*>(o->getUserPointer())) out.push_back(st->collider);
-  }
+  for (const ColliderState* st : found) out.push_back(st->collider);
   return out;
 }
 

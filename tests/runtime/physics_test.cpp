@@ -1,6 +1,7 @@
 // Colliders, bodies, queries, events and the capsule mover on a real world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -693,4 +694,169 @@ TEST_F(PhysicsTest, HitZonesFollowTheirBodyAndMayTurnTrigger) {
   visitor->transform().SetPosition({8, 2, 0});
   Frames(2);
   EXPECT_EQ(zoneLog->events, (std::vector<std::string>{"enter Visitor"}));
+}
+
+namespace {
+
+// A body's hit zones as a zombie has them: a sphere and two boxes on the body's layer and a
+// capsule on another, on children of the body's object.
+struct ZonedBody {
+  engine::GameObject* root;
+  engine::GameObject *head, *chest, *legs, *arm;
+};
+
+// `make(name, parent)` makes an object.
+template <class Make>
+ZonedBody MakeZones(Make make, const std::string& prefix, Vec3 at, int layer, int armLayer) {
+  ZonedBody z{};
+  z.root = make(prefix + "Root", nullptr);
+  z.root->transform().SetPosition(at);
+  z.root->transform().SetRotation(engine::Quat::Euler(0, 33, 0));
+  auto zone = [&](const char* name, Vec3 local, int zoneLayer) {
+    auto* o = make(prefix + name, &z.root->transform());
+    o->transform().SetLocalPosition(local);
+    o->SetLayer(zoneLayer);
+    return o;
+  };
+  z.head = zone("Head", {0, 1.6f, 0}, layer);
+  z.head->AddComponent<engine::SphereCollider>()->radius = 0.3f;
+  z.chest = zone("Chest", {0, 0, 0}, layer);
+  auto* chest = z.chest->AddComponent<engine::BoxCollider>();
+  chest->center = {0, 1.1f, 0};
+  chest->size = {0.5f, 0.65f, 0.6f};
+  z.legs = zone("Legs", {0, 0, 0}, layer);
+  auto* legs = z.legs->AddComponent<engine::BoxCollider>();
+  legs->center = {0, 0.45f, 0};
+  legs->size = {0.5f, 0.7f, 0.6f};
+  z.arm = zone("Arm", {0.4f, 1.1f, 0.05f}, armLayer);
+  auto* arm = z.arm->AddComponent<engine::CapsuleCollider>();
+  arm->radius = 0.1f;
+  arm->height = 0.65f;
+  engine::Physics::SyncTransforms();
+  return z;
+}
+
+std::string NameOf(const engine::RaycastHit& h) { return h.collider ? h.collider->gameObject().name() : "nothing"; }
+
+}  // namespace
+
+// Zones riding on a body answer rays, casts and overlaps exactly as the same colliders standing
+// on their own do (their twins here, at the same poses on other layers), and report the body.
+TEST_F(PhysicsTest, HitZonesAnswerQueriesAsCollidersOfTheirOwn) {
+  auto maker = [this](const std::string& name, engine::Transform* parent) { return Make(name, parent); };
+  const Vec3 at{3.17f, 0.2f, -1.31f};
+  ZonedBody zones = MakeZones(maker, "", at, 9, 10);
+  auto* body = Body(zones.root, true);
+  zones.root->AddComponent<engine::CapsuleCollider>()->radius = 0.01f;  // the body's own shape, thin
+  ZonedBody twins = MakeZones(maker, "Twin ", at, 11, 12);
+  Frames(2);
+  const int zoneMask = (1 << 9) | (1 << 10), twinMask = (1 << 11) | (1 << 12);
+  struct Probe {
+    Vec3 origin, direction;  // in the body's terms
+  } probes[] = {
+      {{0, 5, 0.02f}, {0, -1, 0}},       {{-3, 1.1f, 0.01f}, {1, 0, 0.05f}}, {{0.4f, 1.25f, 3}, {0.02f, 0, -1}},
+      {{-2, 0.5f, -2}, {1, 0.1f, 1}},    {{0.05f, 1.7f, -4}, {0, 0, 1}},     {{3, 1.2f, 0.1f}, {-1, 0, 0}},
+  };
+  for (Probe p : probes) {
+    SCOPED_TRACE(testing::Message() << "from " << p.origin.x << " " << p.origin.y << " " << p.origin.z);
+    p.origin = zones.root->transform().TransformPoint(p.origin);
+    p.direction = zones.root->transform().TransformDirection(p.direction);
+    engine::RaycastHit zone, twin;
+    ASSERT_TRUE(engine::Physics::Raycast(p.origin, p.direction, zone, 20, zoneMask));
+    ASSERT_TRUE(engine::Physics::Raycast(p.origin, p.direction, twin, 20, twinMask));
+    EXPECT_EQ("Twin " + NameOf(zone), NameOf(twin));
+    EXPECT_EQ(zone.point, twin.point);
+    EXPECT_EQ(zone.normal, twin.normal);
+    EXPECT_EQ(zone.distance, twin.distance);
+    EXPECT_EQ(zone.rigidbody, body);
+    EXPECT_EQ(zone.transform, &zones.root->transform());
+    EXPECT_EQ(twin.rigidbody, nullptr);
+    auto all = engine::Physics::RaycastAll(p.origin, p.direction, 20, zoneMask);
+    auto allTwins = engine::Physics::RaycastAll(p.origin, p.direction, 20, twinMask);
+    ASSERT_EQ(all.size(), allTwins.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+      EXPECT_EQ("Twin " + NameOf(all[i]), NameOf(allTwins[i]));
+      EXPECT_EQ(all[i].point, allTwins[i].point);
+      EXPECT_EQ(all[i].distance, allTwins[i].distance);
+    }
+    ASSERT_TRUE(engine::Physics::SphereCast(p.origin, 0.05f, p.direction, zone, 20, zoneMask));
+    ASSERT_TRUE(engine::Physics::SphereCast(p.origin, 0.05f, p.direction, twin, 20, twinMask));
+    EXPECT_EQ("Twin " + NameOf(zone), NameOf(twin));
+    EXPECT_EQ(zone.point, twin.point);
+    EXPECT_EQ(zone.distance, twin.distance);
+  }
+  auto names = [](const std::vector<engine::Collider*>& cs) {
+    std::vector<std::string> n;
+    for (auto* c : cs) n.push_back(c->gameObject().name());
+    std::sort(n.begin(), n.end());
+    return n;
+  };
+  EXPECT_EQ(names(engine::Physics::OverlapSphere(at + Vec3{0, 1.3f, 0}, 0.4f, zoneMask)),
+            (std::vector<std::string>{"Arm", "Chest", "Head"}));
+  EXPECT_EQ(names(engine::Physics::OverlapSphere(at + Vec3{0, 1.3f, 0}, 0.4f, twinMask)),
+            (std::vector<std::string>{"Twin Arm", "Twin Chest", "Twin Head"}));
+  EXPECT_EQ(zones.chest->GetComponent<engine::BoxCollider>()->bounds().center,
+            twins.chest->GetComponent<engine::BoxCollider>()->bounds().center);
+  // A trigger the zones stand in hears of each of them, once (of the twins not: they stand still).
+  auto* gate = Box("Gate", at + Vec3{0, 0.9f, 0}, {3, 0.4f, 3}, 9, true);
+  auto* gateLog = gate->AddComponent<Recorder>();
+  Frames(2);
+  std::sort(gateLog->events.begin(), gateLog->events.end());
+  EXPECT_EQ(gateLog->events, (std::vector<std::string>{"enter Arm", "enter Chest", "enter Legs", "enter Root"}));
+}
+
+// What may happen to a zone at run time: rays see it as they would a collider of its own.
+TEST_F(PhysicsTest, HitZonesSwitchedOffResizedMovedOrChangedAreSeenAsChanged) {
+  auto maker = [this](const std::string& name, engine::Transform* parent) { return Make(name, parent); };
+  const Vec3 at{0, 0, 0};
+  using Change = void (*)(ZonedBody&);
+  const Change none = [](ZonedBody&) {};
+  const Change headOff = [](ZonedBody& z) { z.head->GetComponent<engine::SphereCollider>()->SetEnabled(false); };
+  const Change chestGone = [](ZonedBody& z) { engine::Destroy(z.chest->GetComponent<engine::BoxCollider>()); };
+  const Change headMoved = [](ZonedBody& z) { z.head->transform().SetLocalPosition({0, 1.6f, 2}); };
+  const Change legsWide = [](ZonedBody& z) { z.legs->GetComponent<engine::BoxCollider>()->size = {3, 0.7f, 3}; };
+  const Change headTrigger = [](ZonedBody& z) { z.head->GetComponent<engine::SphereCollider>()->isTrigger = true; };
+  const Change headLayer = [](ZonedBody& z) { z.head->SetLayer(10); };
+  const Vec3 down{0, -1, 0}, along{1, 0, 0}, ahead{0, 0, 1};
+  struct Case {
+    const char* name;
+    Change change;
+    Vec3 origin, direction;  // the ray's, in the body's terms
+    int layer;
+    const char* expected;
+  } cases[] = {
+      {"as made", none, {0, 5, 0}, down, 9, "Head"},
+      {"the arm's layer left out", none, {-2, 1.1f, 0.05f}, along, 10, "Arm"},
+      {"the arm on its own layer", none, {2, 1.1f, 0.05f}, -along, 9, "Chest"},
+      {"the head switched off", headOff, {0, 5, 0}, down, 9, "Chest"},
+      {"the chest destroyed", chestGone, {0, 1.1f, -3}, ahead, 9, "nothing"},
+      {"the chest destroyed, the legs still the legs", chestGone, {0, 0.45f, -3}, ahead, 9, "Legs"},
+      {"the head moved on the body", headMoved, {0, 5, 0}, down, 9, "Chest"},
+      {"the head moved, found where it went", headMoved, {0, 5, 2}, down, 9, "Head"},
+      {"the legs widened", legsWide, {1.2f, 5, 0}, down, 9, "Legs"},
+      {"the head a trigger", headTrigger, {0, 5, 0}, down, 9, "Chest"},
+      {"the head on the arm's layer", headLayer, {0, 5, 0}, down, 9, "Chest"},
+      {"the head on the arm's layer, found there", headLayer, {0, 5, 0}, down, 10, "Head"},
+  };
+  Box("Floor", {0, -0.5f, 0}, {20, 1, 20}, 9);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZonedBody zones = MakeZones(maker, "", at, 9, 10);
+    Body(zones.root, true);
+    Frames(1);
+    c.change(zones);
+    Frames(1);
+    const engine::Transform& t = zones.root->transform();
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(t.TransformPoint(c.origin), t.TransformDirection(c.direction), hit, 20,
+                                  1 << c.layer, QTI::Ignore)) {
+      hit.collider = nullptr;
+    }
+    EXPECT_EQ(NameOf(hit), c.expected);
+    world.Destroy(zones.root, 0);
+    Frames(1);
+  }
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 20, 1 << 9));
+  EXPECT_EQ(NameOf(hit), "Floor");
 }
