@@ -183,6 +183,7 @@ void Projectile::StepAll(std::span<engine::Component* const> members) {
     if (i + 4 < n) AskAhead(static_cast<const Projectile*>(members[i + 4])->self_, sizeof(engine::Transform));
     if (!members[i]->stepped()) continue;
     auto& p = *static_cast<Projectile*>(members[i]);
+    if (!p.movement) continue;  // stuck or spent: its step does nothing
     if (!p.FliesStraight()) {
       castGathered();
       if (p.stepped()) p.Step(step, scene);
