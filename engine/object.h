@@ -157,7 +157,13 @@ class Transform final : public Component {
   void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); MarkMoved(); }
 
   Vec3 position() const;
-  void SetPosition(Vec3 p);
+  void SetPosition(Vec3 p) {
+    // A root's own position is its world position: set here, with no call, for the many roots
+    // moved every step (bullets in flight).
+    if (parent_) return SetPositionBelowParent(p);
+    localPosition_ = p;
+    if (!stale_) MarkMoved();
+  }
   Quat rotation() const;
   void SetRotation(Quat q);
   Vec3 eulerAngles() const { return rotation().eulerAngles(); }
@@ -199,6 +205,7 @@ class Transform final : public Component {
   // Marks the world values of this transform and everything below it stale. A stale transform's
   // children are stale too, so the walk stops at the first one already marked.
   void MarkMoved();
+  void SetPositionBelowParent(Vec3 p);
   void Refresh() const;
   // World values, derived through the parents when first read after a change; first, and
   // together with the version, so that a reader checking for a move reads one cache line.

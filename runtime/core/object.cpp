@@ -102,8 +102,8 @@ Vec3 Transform::position() const {
   return worldPosition_;
 }
 
-void Transform::SetPosition(Vec3 p) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+void Transform::SetPositionBelowParent(Vec3 p) {
+  localPosition_ = parent_->InverseTransformPoint(p);
   MarkMoved();
 }
 
