@@ -106,10 +106,6 @@ void Projectile::Configure() {
 
 void Projectile::Awake() { self_ = &transform(); }
 
-void Projectile::Update() {
-  if (expires_ && engine::Time::frameCount() > configuredFrame_) CountLifetime(engine::Time::deltaTime());
-}
-
 void Projectile::CountAll(std::span<engine::Component* const> members) {
   const long frame = engine::Time::frameCount();
   const float delta = engine::Time::deltaTime();
@@ -141,8 +137,6 @@ void Projectile::CountLifetime(float delta) {
   expires_ = false;
   RemoveProjectile();
 }
-
-void Projectile::FixedUpdate() { Step(engine::Time::fixedDeltaTime(), engine::Physics::Scene()); }
 
 namespace {
 // A step's rays and who cast them, kept from one step to the next so that their storage stays.

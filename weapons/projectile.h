@@ -92,13 +92,10 @@ class Projectile : public engine::Component {
   // The end of its lifetime.
   void RemoveProjectile();
 
-  // Counts the lifetime: once a frame, as a routine per projectile would, without one (a
-  // thousand bullets in flight would each be resumed every frame).
   void Awake() override;
-  void Update() override;
-  void FixedUpdate() override;
-  // Projectiles in flight are many: they are stepped as one batch (the two handlers above stay
-  // for a single one), with the time and the physics looked up once.
+  // Projectiles in flight are many: they are stepped as one batch, each fixed step (StepAll) and
+  // each frame (CountAll: the lifetime, counted once a frame as a routine per projectile would,
+  // without one), with the time and the physics looked up once.
   const engine::ComponentBatch* batch() const override;
   void OnCollisionEnter(const engine::Collision& collision) override;
   void OnDisable() override;

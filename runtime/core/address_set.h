@@ -24,13 +24,11 @@ class AddressSet {
     std::sort(items_.begin(), items_.end());
     for (std::uintptr_t p : items_) bits_[Bit(p) / 64] |= std::uint64_t{1} << (Bit(p) % 64);
   }
-  // The addresses added, as pointers to what they name (in address order once sealed).
-  template <class T>
-  std::vector<T*> Items() const {
-    std::vector<T*> out;
-    out.reserve(items_.size());
-    for (std::uintptr_t p : items_) out.push_back(reinterpret_cast<T*>(p));
-    return out;
+  // Calls `visit` with each address added, as a pointer to what it names (in address order once
+  // sealed).
+  template <class T, class Visit>
+  void ForEach(Visit&& visit) const {
+    for (std::uintptr_t p : items_) visit(reinterpret_cast<T*>(p));
   }
   bool Contains(const void* p) const {
     const auto a = reinterpret_cast<std::uintptr_t>(p);

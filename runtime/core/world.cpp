@@ -252,13 +252,15 @@ void World::AbandonBuilding() {
   // Marked first, then swept out of every list in one pass each: erasing one by one made
   // dropping a large scene quadratic.
   std::vector<Transform*> parents;  // older objects that got built children
-  if (!dropped.empty()) NoteHierarchyChange();
+  if (!dropped.empty()) {
+    NoteHierarchyChange();
+    // Their memory goes with `dropped`: an address noted as destroyed may come back as another's.
+    deadUntracked_ = true;
+  }
   for (auto& o : dropped) {
     for (auto& c : o->components_) c->destroyed_ = true;
     o->destroyed_ = true;
   }
-  // Their memory goes with `dropped`: an address noted as destroyed may come back as another's.
-  if (!dropped.empty()) deadUntracked_ = true;
   for (auto& o : dropped) {
     Transform* parent = o->transform_->parent_;
     if (parent && !parent->gameObject().destroyed()) parents.push_back(parent);
@@ -661,15 +663,15 @@ void World::Compact() {
   if (byAddress) {
     // Each taken out by moving the last into its place: the list only holds the objects, its
     // order means nothing, and shifting a thousand entries for every bullet that ended did.
-    for (GameObject* o : deadObjects_.Items<GameObject>()) {
+    deadObjects_.ForEach<GameObject>([&](GameObject* o) {
       const size_t at = o->slot_;
-      if (at >= objects_.size() || objects_[at].get() != o) continue;  // a template's original
+      if (at >= objects_.size() || objects_[at].get() != o) return;  // a template's original
       if (at + 1 != objects_.size()) {
         objects_[at] = std::move(objects_.back());
         objects_[at]->slot_ = at;
       }
       objects_.pop_back();
-    }
+    });
   } else {
     std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->destroyed(); });
     for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;

@@ -135,6 +135,18 @@ struct Ray {
 };
 
 
+// A ray as Raycast casts it (the direction need not be normalised) through `cast` (to, hit), the
+// hit filled in when given; inlined into the single ray and the batch alike.
+template <class Cast>
+bool CastAlong(Vec3 origin, Vec3 direction, float maxDistance, engine::RaycastHit* hit, Cast&& cast) {
+  Ray ray;
+  if (!Ray::Make(origin, direction, maxDistance, ray)) return false;
+  QueryHit h;
+  if (!cast(ray.to, h)) return false;
+  if (hit) FillHit(*hit, h.state(), h.point, h.normal, h.fraction * ray.dist, h.part);
+  return true;
+}
+
 // What btCollisionWorld::rayTest does for each proxy the ray's box meets, for a walk of one tree.
 struct RayThroughTree : btBroadphaseRayCallback, btDbvt::ICollide {
   btTransform from, to;
@@ -229,21 +241,17 @@ void PhysicsWorld::Contacts(btCollisionObject& probe, int mask, bool triggers,
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, engine::RaycastHit* hit, float maxDistance, int mask,
                            engine::QueryTriggerInteraction q) {
-  Ray ray;
-  if (!Ray::Make(origin, direction, maxDistance, ray)) return false;
   QueryFilter filter;
   filter.mask = mask;
   filter.triggers = HitTriggers(q, queriesHitTriggers_);
-  QueryHit h;
-  if (!CastRay(origin, ray.to, filter, h)) return false;
-  if (hit) FillHit(*hit, h.state(), h.point, h.normal, h.fraction * ray.dist, h.part);
-  return true;
+  auto cast = [&](Vec3 to, QueryHit& h) { return CastRay(origin, to, filter, h); };
+  return CastAlong(origin, direction, maxDistance, hit, cast);
 }
 
 void PhysicsWorld::RaycastBatch(std::span<const engine::RaycastCommand> commands, engine::QueryTriggerInteraction q,
                                 const engine::RaycastCommandHandler& onHit) {
   struct Hit {
-    size_t command;
+    size_t command = 0;
     engine::RaycastHit hit;
   };
   constexpr size_t kChunk = 64;
@@ -254,16 +262,14 @@ void PhysicsWorld::RaycastBatch(std::span<const engine::RaycastCommand> commands
   while (next < commands.size()) {
     const size_t end = std::min(commands.size(), next + kChunk);
     hits.clear();
+    Hit found;  // every field is written on a hit
     for (size_t i = next; i < end; ++i) {
       const engine::RaycastCommand& c = commands[i];
-      Ray ray;
-      if (!Ray::Make(c.origin, c.direction, c.maxDistance, ray)) continue;
       filter.mask = c.layerMask;
-      QueryHit h;
-      if (!CastRay(c.origin, ray.to, filter, h)) continue;
-      Hit& out = hits.emplace_back();
-      out.command = i;
-      FillHit(out.hit, h.state(), h.point, h.normal, h.fraction * ray.dist, h.part);
+      auto cast = [&](Vec3 to, QueryHit& h) { return CastRay(c.origin, to, filter, h); };
+      if (!CastAlong(c.origin, c.direction, c.maxDistance, &found.hit, cast)) continue;
+      found.command = i;
+      hits.push_back(found);
     }
     next = end;
     const std::uint64_t before = changes_;
